@@ -164,6 +164,50 @@ std::optional<SyntaxError> CheckSyntax(const CString &text) {
   return error;
 }
 
+// Whether the words of a Lua text being scanned stand in a string: a double- or single-quoted
+// one, or a long "[[ ]]" one.
+struct LuaStrings {
+  bool inDouble = false, inSingle = false, inLong = false;
+
+  bool Inside() const { return inDouble || inSingle || inLong; }
+  // The word opens a string (outside one); true when it did.
+  bool Open(const CString &w) {
+    if (Inside())
+      return false;
+    if (w[0] == u'"')
+      inDouble = true;
+    else if (w[0] == u'\'')
+      inSingle = true;
+    else if (w.View().starts_with(u"[["))
+      inLong = true;
+    return Inside();
+  }
+  // The string the word ends, if any; started when the word opened it.
+  void Close(const CString &w, bool started) {
+    if (!started) {
+      const bool escaped = w.GetLength() >= 2 && w[w.GetLength() - 2] == u'\\';
+      const char16_t last = w[w.GetLength() - 1];
+      if (w.GetLength() == 1) {
+        if (last == u'"')
+          inDouble = false;
+        if (last == u'\'')
+          inSingle = false;
+      } else {
+        if (last == u'"' && !escaped)
+          inDouble = false;
+        if (last == u'\'' && !escaped)
+          inSingle = false;
+        if (w.View().ends_with(u"]]"))
+          inLong = false;
+      }
+    } else if (w.GetLength() > 1 && w[w.GetLength() - 1] == w[0] && w[0] != u'[') {
+      inDouble = inSingle = false; // a string that closes within its word
+    } else if (inLong && w.GetLength() > 3 && w.View().ends_with(u"]]")) {
+      inLong = false;
+    }
+  }
+};
+
 } // namespace
 
 void CScriptParsing::ClearWorkingState() {
@@ -360,7 +404,7 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
 
 int CScriptParsing::ScanFunction(const CString &page, const CString &object, const CString &name,
                                  const CString &text) {
-  bool inDouble = false, inSingle = false, inLong = false;
+  LuaStrings strings;
   unsigned returnCount = 0;
   int lineStart = 0;
   while (lineStart < text.GetLength()) {
@@ -376,16 +420,8 @@ int CScriptParsing::ScanFunction(const CString &page, const CString &object, con
       if (w.IsEmpty())
         continue;
       const int after = pos - 1; // the delimiter that ended the word
-      bool stringStart = false;
-      if (!inDouble && !inSingle && !inLong) {
-        if (w[0] == u'"')
-          inDouble = stringStart = true;
-        else if (w[0] == u'\'')
-          inSingle = stringStart = true;
-        else if (w.View().starts_with(u"[["))
-          inLong = stringStart = true;
-      }
-      const bool outside = !stringStart && !inDouble && !inSingle && !inLong;
+      const bool stringStart = strings.Open(w);
+      const bool outside = !stringStart && !strings.Inside();
       if (localMode && comma && outside) {
         AppendNameOnce(m_LocalNames, w);
         comma = NextChar(line, after, u" \t)") == u',';
@@ -429,27 +465,7 @@ int CScriptParsing::ScanFunction(const CString &page, const CString &object, con
           }
         }
       }
-      if (!stringStart) {
-        const bool escaped = w.GetLength() >= 2 && w[w.GetLength() - 2] == u'\\';
-        const char16_t last = w[w.GetLength() - 1];
-        if (w.GetLength() == 1) {
-          if (last == u'"')
-            inDouble = false;
-          if (last == u'\'')
-            inSingle = false;
-        } else {
-          if (last == u'"' && !escaped)
-            inDouble = false;
-          if (last == u'\'' && !escaped)
-            inSingle = false;
-          if (w.View().ends_with(u"]]"))
-            inLong = false;
-        }
-      } else if (w.GetLength() > 1 && w[w.GetLength() - 1] == w[0] && w[0] != u'[') {
-        inDouble = inSingle = false; // a string that closes within its word
-      } else if (inLong && w.GetLength() > 3 && w.View().ends_with(u"]]")) {
-        inLong = false;
-      }
+      strings.Close(w, stringStart);
     }
   }
   if (m_bReturnSeen) {

@@ -68,6 +68,12 @@ private:
   bool ResolveCall(const CString &page, const CString &object, const CString &word,
                    bool &addressFlag, CString &variable);
   void ClearWorkingState();
+  // The function's parameter names, from the first parenthesis of its text.
+  void CollectParameters(const CString &working);
+  // Each variable the function names, resolved: a read gets its expression in reads, a write
+  // keeps its record; false, each reported, when one cannot be found.
+  bool ResolveVariables(const CString &object, const CString &function,
+                        const VariableResolver &resolve, std::map<CString, CString> &reads);
   void ScanFunctionForWeb(const CString &page, const CString &object, const CString &function,
                           const CString &text);
 

@@ -105,18 +105,7 @@ bool CScriptParsingJS::RegisterScript(CScriptTextNode *node, const CString &page
   working = TranslateDomCalls(CString(), working);
   if (working.IsEmpty())
     return false;
-  const int open = working.Find(u'(');
-  const int close = open < 0 ? -1 : working.Find(u')', open);
-  if (close > open) {
-    const CString parameters = working.Mid(open + 1, close - open - 1) + u")";
-    int pos = 0;
-    for (CString piece = parameters.Tokenize(u",)\n", pos); pos >= 0;
-         piece = parameters.Tokenize(u",)\n", pos)) {
-      piece.Trim();
-      if (!piece.IsEmpty())
-        m_Parameters.push_back(piece);
-    }
-  }
+  CollectParameters(working);
   m_JS.RemoveFunctions(page, object, function);
   bool result = true;
   CString message;
@@ -129,25 +118,8 @@ bool CScriptParsingJS::RegisterScript(CScriptTextNode *node, const CString &page
     result = false;
   }
   std::map<CString, CString> reads;
-  for (size_t k = 0; k < m_VariableNames.size(); ++k) {
-    const CString e = m_VariableNames[k];
-    VariableStruct var;
-    if (!ResolveWrittenVariable(e, resolve, m_LocalNames, m_VariableNames, var)) {
-      m_WrittenVariables.erase(e);
-      message.Format(u"error : %s::%s %s variable can not be found.", object.GetString(),
-                     function.GetString(), e.GetString());
-      ReportBinding(message, object);
-      result = false;
-      continue;
-    }
-    if (var.type == DEF_STRUCT) {
-      m_WrittenVariables[e] = std::make_unique<VariableStruct>(var);
-      continue;
-    }
-    if (m_WrittenVariables.count(e) != 0)
-      m_WrittenVariables[e] = std::make_unique<VariableStruct>(var);
-    reads[e] = MakeJsReadExpression(e, var);
-  }
+  if (!ResolveVariables(object, function, resolve, reads))
+    result = false;
   m_LocalNames.clear();
   if (!page.IsEmpty()) {
     for (const CString &called : m_CalledSystemFunctions)
@@ -296,4 +268,46 @@ bool CScriptParsingJS::ResolveCall(const CString &page, const CString &object, c
     return true;
   }
   return m_GlobalReturnCounts.count(word) != 0;
+}
+
+void CScriptParsingJS::CollectParameters(const CString &working) {
+  const int open = working.Find(u'(');
+  const int close = open < 0 ? -1 : working.Find(u')', open);
+  if (close > open) {
+    const CString parameters = working.Mid(open + 1, close - open - 1) + u")";
+    int pos = 0;
+    for (CString piece = parameters.Tokenize(u",)\n", pos); pos >= 0;
+         piece = parameters.Tokenize(u",)\n", pos)) {
+      piece.Trim();
+      if (!piece.IsEmpty())
+        m_Parameters.push_back(piece);
+    }
+  }
+}
+
+bool CScriptParsingJS::ResolveVariables(const CString &object, const CString &function,
+                                        const VariableResolver &resolve,
+                                        std::map<CString, CString> &reads) {
+  bool resolved = true;
+  CString message;
+  for (size_t k = 0; k < m_VariableNames.size(); ++k) {
+    const CString e = m_VariableNames[k];
+    VariableStruct var;
+    if (!ResolveWrittenVariable(e, resolve, m_LocalNames, m_VariableNames, var)) {
+      m_WrittenVariables.erase(e);
+      message.Format(u"error : %s::%s %s variable can not be found.", object.GetString(),
+                     function.GetString(), e.GetString());
+      ReportBinding(message, object);
+      resolved = false;
+      continue;
+    }
+    if (var.type == DEF_STRUCT) {
+      m_WrittenVariables[e] = std::make_unique<VariableStruct>(var);
+      continue;
+    }
+    if (m_WrittenVariables.count(e) != 0)
+      m_WrittenVariables[e] = std::make_unique<VariableStruct>(var);
+    reads[e] = MakeJsReadExpression(e, var);
+  }
+  return resolved;
 }

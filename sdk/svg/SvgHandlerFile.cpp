@@ -186,6 +186,32 @@ bool WritePageStart(qm::FileWriter &page, const CString &path,
          page.WriteText(kDeclaration) && page.WriteBytes(opening.data(), opening.size());
 }
 
+// The partial page written again with the side file's name in the root's opening tag (which
+// ends with '>', after a line feed when the root writes each attribute on a line of its own:
+// the name goes before it, in the same form); start is the opening as first written.
+bool WriteSideFileName(qm::FileWriter &page, const CString &pagePartial,
+                       const std::vector<std::uint8_t> &start, const CString &sidePath,
+                       std::string &error) {
+  const std::string first = ReadWholeFile(pagePartial);
+  const std::size_t bodyStart = PageStartSize(start);
+  std::vector<std::uint8_t> opening = start;
+  const qm::PathParts sideName = qm::SplitPath(sidePath);
+  const bool lines = opening.size() >= 2 * sizeof(char16_t) &&
+                     opening[opening.size() - 2 * sizeof(char16_t)] == u'\n';
+  const CString attribute = CString(lines ? u"\t" : u" ") + kSideFileAttribute + u"=\"" +
+                            CSvgNodeBase::EscapeXml(sideName.name + sideName.extension) + u"\"" +
+                            (lines ? u"\n" : u"");
+  std::vector<std::uint8_t> inserted;
+  AppendText(inserted, attribute.View());
+  opening.insert(opening.end() - sizeof(char16_t), inserted.begin(), inserted.end());
+  bool written = first.size() >= bodyStart && WritePageStart(page, pagePartial, opening) &&
+                 page.WriteBytes(first.data() + bodyStart, first.size() - bodyStart);
+  written = page.Close() && written;
+  if (!written)
+    error = first.size() >= bodyStart ? page.LastError() : "cannot read back the partial page";
+  return written;
+}
+
 } // namespace
 
 bool CSvgHandler::SaveSvgFile(const char16_t *path) {
@@ -249,27 +275,8 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
       written = qm::ReplaceFile(sidePartial, sidePath, error);
     }
   }
-  if (written && !sidePath.IsEmpty()) {
-    // The root's opening tag ends with '>', after a line feed when the root writes each
-    // attribute on a line of its own: the side file's name goes before it, in the same form.
-    const std::string first = ReadWholeFile(pagePartial);
-    const std::size_t bodyStart = PageStartSize(head.Bytes());
-    std::vector<std::uint8_t> opening = head.Bytes();
-    const qm::PathParts sideName = qm::SplitPath(sidePath);
-    const bool lines = opening.size() >= 2 * sizeof(char16_t) &&
-                       opening[opening.size() - 2 * sizeof(char16_t)] == u'\n';
-    const CString attribute = CString(lines ? u"\t" : u" ") + kSideFileAttribute + u"=\"" +
-                              CSvgNodeBase::EscapeXml(sideName.name + sideName.extension) + u"\"" +
-                              (lines ? u"\n" : u"");
-    std::vector<std::uint8_t> inserted;
-    AppendText(inserted, attribute.View());
-    opening.insert(opening.end() - sizeof(char16_t), inserted.begin(), inserted.end());
-    written = first.size() >= bodyStart && WritePageStart(page, pagePartial, opening) &&
-              page.WriteBytes(first.data() + bodyStart, first.size() - bodyStart);
-    written = page.Close() && written;
-    if (!written)
-      error = first.size() >= bodyStart ? page.LastError() : "cannot read back the partial page";
-  }
+  if (written && !sidePath.IsEmpty())
+    written = WriteSideFileName(page, pagePartial, head.Bytes(), sidePath, error);
   if (written)
     written = qm::ReplaceFile(pagePartial, output, error);
   RemoveFile(pagePartial);
