@@ -216,18 +216,7 @@ CString CScriptParsingJS::TranslateFunctionForWeb(CScriptTextNode *node, const C
     return CString();
   }
   ClearWorkingState();
-  const int open = text.Find(u'(');
-  const int close = open < 0 ? -1 : text.Find(u')', open);
-  if (close > open) {
-    const CString parameters = text.Mid(open + 1, close - open - 1) + u")";
-    int pos = 0;
-    for (CString piece = parameters.Tokenize(u",)\n", pos); pos >= 0;
-         piece = parameters.Tokenize(u",)\n", pos)) {
-      piece.Trim();
-      if (!piece.IsEmpty())
-        m_Parameters.push_back(piece);
-    }
-  }
+  CollectParameters(text);
   ScanFunctionForWeb(page, object, function, text);
   m_LocalNames.clear();
   std::map<CString, CString> replacements;
