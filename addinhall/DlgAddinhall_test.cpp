@@ -261,11 +261,13 @@ TEST_F(AddinDialog, InstallFollowsTheThreadAndRefusesASecondStart) {
   dialog->OnClickPluginList(Row("three"));
   Press(ID_ADDIN_INSTALL);
   EXPECT_TRUE(Control<wxGauge>(ID_ADDIN_PROGRESS)->IsShown());
+  // The thread's progress and its status text reach the dialog as separate posts: the wait is
+  // for both, the second file held at the server meanwhile.
+  const wxString downloading = "f2.bin : Downloading. It may take a few minutes.";
   ASSERT_TRUE(test::PumpUntil([&] {
-    return server.Asked("/a/2") && Control<wxGauge>(ID_ADDIN_PROGRESS)->GetValue() == 33;
-  }));
-  EXPECT_EQ(Control<wxStaticText>(ID_ADDIN_STATUS)->GetLabel(),
-            "f2.bin : Downloading. It may take a few minutes.");
+    return server.Asked("/a/2") && Control<wxGauge>(ID_ADDIN_PROGRESS)->GetValue() == 33 &&
+           Control<wxStaticText>(ID_ADDIN_STATUS)->GetLabel() == downloading;
+  })) << Control<wxStaticText>(ID_ADDIN_STATUS)->GetLabel();
   Press(ID_ADDIN_INSTALL);
   Press(ID_ADDIN_UPDATE);
   EXPECT_EQ(Texts(), (std::vector<CString>{kTextBusy, kTextBusy}));
