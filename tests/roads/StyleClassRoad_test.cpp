@@ -343,28 +343,27 @@ TEST_P(StyleClassRoad, ClassMadeAppliedSavedAndReopened) {
         << "the rectangle's groups do not show folded";
     if (!open)
       break;
-    m_x->DoubleClick(open->CenterX(), open->CenterY());
-    ASSERT_TRUE(m_x->WaitForScreen(
-        [&](const Screenshot &shot) {
-          look(shot);
-          return std::none_of(cells.begin(), cells.end(), [&](const Rect &cell) {
-            return cell.y > open->y && cell.y <= open->y + pitch + 4;
-          });
-        },
-        nullptr))
+    // Under load the server may hand the toolkit the two clicks too far apart for a double
+    // click (two single clicks only select the caption): the double click is made again.
+    ASSERT_TRUE(m_x->RepeatUntil([&] { m_x->DoubleClick(open->CenterX(), open->CenterY()); },
+                                 [&](const Screenshot &shot) {
+                                   look(shot);
+                                   return std::none_of(
+                                       cells.begin(), cells.end(), [&](const Rect &cell) {
+                                         return cell.y > open->y && cell.y <= open->y + pitch + 4;
+                                       });
+                                 }))
         << "a group does not fold";
   }
   ASSERT_FALSE(captions.empty()) << "the rectangle's groups are not shown";
   ASSERT_GE(captions.front().height, pitch * 6) << "the rectangle has fewer groups";
-  before = m_x->Shot();
-  m_x->DoubleClick(captions.front().CenterX(), captions.front().y + pitch * 11 / 2);
-  ASSERT_TRUE(WaitForChange(before, pane));
-  ASSERT_TRUE(m_x->WaitForScreen(
+  const Rect styleCaption = captions.front();
+  ASSERT_TRUE(m_x->RepeatUntil(
+      [&] { m_x->DoubleClick(styleCaption.CenterX(), styleCaption.y + pitch * 11 / 2); },
       [&](const Screenshot &shot) {
         look(shot);
         return cells.size() == 2;
-      },
-      nullptr))
+      }))
       << "the style and class group shows " << cells.size() << " rows";
   Snap("27-folded");
   // The class row's list: below "none" the class.
