@@ -128,22 +128,25 @@ protected:
   // typed while selected already changes nothing).
   bool SelectExplorerRoot() {
     const Rect explorer = Explorer();
+    // The root's row is the tree's first: its highlight starts within a few pixels of the top.
+    const auto rootSelected = [&](const Screenshot &shot) {
+      const std::optional<int> top = TreeTop(shot);
+      const std::optional<Rect> root = shot.LargestRegion(kSelection, explorer);
+      return top && root && root->y < *top + 8;
+    };
     // The explorer's empty end below its rows gives the tree the keys (a click on the selected
     // row starts editing its name). After a dialog closed the keys go to the frame only once the
     // window manager has handed it the X focus back: a Home sent before went nowhere (the
-    // tree's selection looks the same with or without the keyboard, so it cannot tell).
-    if (!m_x->FocusClick(m_area.x + 60, m_area.y + m_area.height * 3 / 4) ||
-        !m_x->WaitForFocus(m_frame))
-      return false;
-    m_x->Keys({XK_Home});
-    // The root's row is the tree's first: its highlight starts within a few pixels of the top.
-    return m_x->WaitForScreen(
-        [&](const Screenshot &shot) {
-          const std::optional<int> top = TreeTop(shot);
-          const std::optional<Rect> root = shot.LargestRegion(kSelection, explorer);
-          return top && root && root->y < *top + 8;
+    // tree's selection looks the same with or without the keyboard, so it cannot tell), and
+    // under load a click that came while the tree was not yet taking the keys left it without
+    // them: the click and the Home are made again until the root is selected.
+    return m_x->RepeatUntil(
+        [&] {
+          if (m_x->FocusClick(m_area.x + 60, m_area.y + m_area.height * 3 / 4) &&
+              m_x->WaitForFocus(m_frame))
+            m_x->Keys({XK_Home});
         },
-        nullptr);
+        rootSelected);
   }
   // The explorer item whose text starts so, picked by typing it from the root. What comes next
   // waits for the effect of a later key: the letters before the last may highlight an item
@@ -284,7 +287,9 @@ TEST_P(StyleClassRoad, ClassMadeAppliedSavedAndReopened) {
       << "the fill row does not show the green";
   Snap("25-green");
 
-  // A rectangle drawn and clicked: the pane shows its rows.
+  // A rectangle drawn and clicked: the pane shows its rows instead of the class's. (The drawing
+  // itself may already have brought them, before or after the click.)
+  const Screenshot classRows = m_x->Shot();
   ClickTool(WaitForTool(kRectangleTool, "Rectangle", "Object", m_ribbon));
   const auto [x0, y0] = At(0.1, 0.1);
   const auto [x1, y1] = At(0.3, 0.3);
@@ -292,9 +297,8 @@ TEST_P(StyleClassRoad, ClassMadeAppliedSavedAndReopened) {
   m_x->Drag(x0, y0, x1, y1);
   ASSERT_TRUE(WaitForChange(before, {x0, y0, x1 - x0 + 1, y1 - y0 + 1}));
   const auto [rx, ry] = At(0.2, 0.2);
-  before = m_x->Shot();
   m_x->Click(rx, ry);
-  ASSERT_TRUE(WaitForChange(before, pane));
+  ASSERT_TRUE(WaitForChange(classRows, pane));
   Snap("26-rect");
   // Every group folded by a double click on its caption, then "Style & Class" (the sixth)
   // unfolded: its rows show, the second its class.
