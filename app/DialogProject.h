@@ -2,7 +2,7 @@
 // The library's project over a temporary copy of the fixture project, for the editor dialogs'
 // tests: made and loaded as the program's project open does, destroyed with the test.
 #include "platform/Utf.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tests/support/ProjectFixture.h"
 
 #include <gtest/gtest.h>

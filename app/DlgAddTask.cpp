@@ -5,10 +5,11 @@
 #include "platform/File.h"
 #include "platform/ModuleVersion.h"
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -29,6 +32,7 @@ constexpr const char *kCycles[] = {"1", "2", "3", "4", "6", "8", "12", "24"};
 constexpr const char16_t *kModuleEndings[] = {u".so", u".dll"};
 constexpr const char16_t *kModuleExtension = u".so";
 constexpr const char16_t *kTaskFolder = u"task\\";
+constexpr const char16_t *kCaption = u"Add Task";
 
 // The sub-folders of a folder in name order; none when it cannot be read.
 std::vector<fs::path> SubFolders(const fs::path &folder) {
@@ -50,6 +54,21 @@ CString WithoutSeparator(CString folder) {
   while (!folder.IsEmpty() && (folder.Right(1) == u"\\" || folder.Right(1) == u"/"))
     folder = folder.Left(folder.GetLength() - 1);
   return folder;
+}
+
+bool SameContent(const fs::path &a, const fs::path &b) {
+  std::error_code error;
+  if (fs::file_size(a, error) != fs::file_size(b, error) || error)
+    return false;
+  std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
+  return std::equal(std::istreambuf_iterator<char>(left), {},
+                    std::istreambuf_iterator<char>(right));
+}
+
+void Refuse(const char16_t *format, const CString &path) {
+  CString message;
+  message.Format(format, path.GetString());
+  qm::MessageBox(message, kCaption, qm::MB_OK | qm::MB_ICONERROR);
 }
 
 bool CopyTree(const fs::path &source, const fs::path &target) {
@@ -102,6 +121,7 @@ CDlgAddTask::CDlgAddTask(wxWindow *parent, const CString &pluginFolder)
                             wxCB_DROPDOWN);
   m_pModule = new wxComboBox(this, ID_MODULE, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxArrayString(), wxCB_DROPDOWN | wxCB_SORT);
+  auto *browse = new wxButton(this, ID_BROWSE, "Browse...");
   auto *show = new wxButton(this, ID_SHOW_PLUGINS, "Show Plugin");
   m_pPlugins = new wxListCtrl(this, ID_PLUGIN_LIST, wxDefaultPosition, wxSize(190, 120),
                               wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxLC_SINGLE_SEL);
@@ -118,7 +138,10 @@ CDlgAddTask::CDlgAddTask(wxWindow *parent, const CString &pluginFolder)
   fields->Add(label("Task ID :"), 0, wxALIGN_CENTER_VERTICAL);
   fields->Add(m_pTaskId, 1, wxEXPAND);
   fields->Add(label("Task Module :"), 0, wxALIGN_CENTER_VERTICAL);
-  fields->Add(m_pModule, 1, wxEXPAND);
+  auto *moduleRow = new wxBoxSizer(wxHORIZONTAL);
+  moduleRow->Add(m_pModule, 1, wxEXPAND | wxRIGHT, 4);
+  moduleRow->Add(browse, 0);
+  fields->Add(moduleRow, 1, wxEXPAND);
   fields->Add(label("Cycle : "), 0, wxALIGN_CENTER_VERTICAL);
   fields->Add(m_pCycle, 1, wxEXPAND);
   fields->AddGrowableCol(1);
@@ -139,6 +162,7 @@ CDlgAddTask::CDlgAddTask(wxWindow *parent, const CString &pluginFolder)
   SetSizer(row);
   SetClientSize(ConvertDialogToPixels(wxSize(333, 132)));
 
+  browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnBrowse(); });
   show->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnShowPlugins(); });
   m_pImport->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnImportPlugin(); });
   ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnOK(); });
@@ -237,6 +261,60 @@ void CDlgAddTask::OnImportPlugin() {
     }
   }
   m_pTaskId->ChangeValue(ToWx(m_strSelectedPlugin));
+}
+
+void CDlgAddTask::OnBrowse() {
+  wxFileDialog dialog(this, "Task Module", wxEmptyString, wxEmptyString,
+                      "Task modules (*.so)|*.so|All files (*)|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dialog.ShowModal() == wxID_OK)
+    InstallModuleFile(FromWx(dialog.GetPath()));
+}
+
+bool CDlgAddTask::InstallModuleFile(const CString &path) {
+  switch (qm::CheckTaskModuleFile(path)) {
+  case qm::TaskModuleFile::Missing:
+    Refuse(u"The file cannot be read: %s", path);
+    return false;
+  case qm::TaskModuleFile::NotModule:
+    Refuse(u"The file is not a task module (a 64-bit x86-64 shared object): %s", path);
+    return false;
+  case qm::TaskModuleFile::NoOnTask:
+    Refuse(u"The file is not a task module: it exports no OnTask function. (%s)", path);
+    return false;
+  case qm::TaskModuleFile::Module:
+    break;
+  }
+  const fs::path source = qm::NativePath(path);
+  const std::string name = source.stem().string();
+  const fs::path folder = qm::NativePath(TaskFolder()) / name;
+  const fs::path target = folder / (name + qm::ToUtf8(kModuleExtension));
+  std::error_code error;
+  const bool inPlace = fs::equivalent(source, target, error);
+  if (!inPlace && fs::exists(target, error) && !SameContent(source, target)) {
+    CString question;
+    question.Format(u"A task module named %s is in the project already. Replace it?",
+                    qm::FromUtf8(name).GetString());
+    if (qm::MessageBox(question, kCaption, qm::MB_YESNO | qm::MB_ICONQUESTION) != qm::IDYES)
+      return false;
+  }
+  if (!inPlace) {
+    fs::create_directories(folder, error);
+    if (error || !fs::copy_file(source, target, fs::copy_options::overwrite_existing, error)) {
+      Refuse(u"The module could not be copied into the project: %s", qm::FromUtf8(target.string()));
+      return false;
+    }
+    // The module's own header, which declares the structures of its values, goes with it.
+    const fs::path header = source.parent_path() / (name + ".h");
+    if (fs::is_regular_file(header, error))
+      fs::copy_file(header, folder / (name + ".h"), fs::copy_options::overwrite_existing, error);
+  }
+  const wxString module = ToWx(qm::FromUtf8(target.filename().string()));
+  int at = m_pModule->FindString(module, true);
+  if (at == wxNOT_FOUND)
+    at = m_pModule->Append(module);
+  m_pModule->SetSelection(at);
+  OnModuleChosen();
+  return true;
 }
 
 void CDlgAddTask::OnOK() {

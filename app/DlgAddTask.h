@@ -1,7 +1,8 @@
 #pragma once
 // The modal picker of a task module: a module already in the project's "task" folder, with a
-// task id and a cycle, or an installed plug-in copied into that folder first. It registers
-// nothing; the caller reads the task id, module and cycle after OK.
+// task id and a cycle, an installed plug-in copied into that folder first, or a module file
+// browsed for anywhere and copied there. It registers nothing; the caller reads the task id,
+// module and cycle after OK.
 #include "platform/String.h"
 
 #include <wx/dialog.h>
@@ -26,6 +27,7 @@ public:
     ID_SHOW_PLUGINS = 1072,
     ID_PLUGIN_LIST = 1117,
     ID_IMPORT = 1118,
+    ID_BROWSE = 1119,
   };
 
   // pluginFolder: the folder of installed plug-ins, ending with a separator.
@@ -43,6 +45,13 @@ public:
   // Makes the row's plug-in the selected one; -1, a click outside the rows, clears it.
   void OnPluginClicked(long row);
   void OnImportPlugin();
+  // Asks for a module file anywhere and installs it (InstallModuleFile).
+  void OnBrowse();
+  // Copies a module file, and its header of the same name beside it, into the project as
+  // "task\<Name>\<Name>.so" and picks it; a file that is no task module of ours, or a copy
+  // that fails, is refused with a message and changes nothing. A different module of that name
+  // already in the project is replaced only when the user says so.
+  bool InstallModuleFile(const CString &path);
   void OnModuleChosen();
   // Checks the task id, cycle and module and ends with OK, or says what is missing.
   void OnOK();

@@ -8,7 +8,7 @@
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tests/support/ProjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +197,67 @@ TEST_F(TaskPicker, OkSaysWhatIsMissingAndKeepsTheDialog) {
   EXPECT_EQ(ToUtf8(dialog->GetTaskId()), "pump");
   EXPECT_EQ(ToUtf8(dialog->GetCycle()), "3");
   EXPECT_EQ(ToUtf8(dialog->GetModule()), "Pump.SO");
+}
+
+// A module file from anywhere is checked, copied into the project's task folder with its
+// header and picked; what is no module of ours is refused and nothing is copied.
+TEST_F(TaskPicker, BrowsedModuleIsInstalledIntoTheTaskFolderOrRefused) {
+  const fs::path outside = m_program.Folder() / "downloads";
+  WriteFile(outside / "Mixer.h", "struct Mixer { int speed; };");
+  fs::copy_file(kVersioned, outside / "Mixer.so");
+  WriteFile(outside / "Notes.so", "not a module");
+  fs::copy_file(fs::path(QM_TASKMODULES_DIR) / "ontask_only.so", outside / "Other.so");
+  CDlgAddTask *dialog = Open();
+  {
+    ScriptedAnswerer answers;
+    EXPECT_TRUE(dialog->InstallModuleFile(FromUtf8((outside / "Mixer.so").string())));
+    EXPECT_TRUE(answers.Messages().empty());
+  }
+  const fs::path installed = m_project / "task" / "Mixer";
+  EXPECT_EQ(ReadBytes(installed / "Mixer.so"), ReadBytes(kVersioned));
+  EXPECT_EQ(ReadBytes(installed / "Mixer.h"), "struct Mixer { int speed; };");
+  EXPECT_EQ(dialog->GetModuleCombo()->GetStringSelection(), "Mixer.so");
+  EXPECT_EQ(dialog->GetTaskIdEdit()->GetValue(), "mixer");
+  EXPECT_EQ(Items(dialog->GetModuleCombo()), (std::vector<std::string>{"Mixer.so", "Pump.SO"}));
+
+  // The same file again, or the installed copy itself: picked, nothing asked.
+  for (const fs::path &again : {outside / "Mixer.so", installed / "Mixer.so"}) {
+    ScriptedAnswerer answers;
+    EXPECT_TRUE(dialog->InstallModuleFile(FromUtf8(again.string())));
+    EXPECT_TRUE(answers.Messages().empty()) << again;
+    EXPECT_EQ(dialog->GetModuleCombo()->GetCount(), 2u);
+  }
+
+  // Another module of the same name replaces the installed one only when the user says so.
+  fs::copy_file(outside / "Other.so", outside / "Mixer.so", fs::copy_options::overwrite_existing);
+  for (const int answer : {IDNO, IDYES}) {
+    ScriptedAnswerer answers;
+    answers.Push(answer);
+    EXPECT_EQ(dialog->InstallModuleFile(FromUtf8((outside / "Mixer.so").string())),
+              answer == IDYES);
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_EQ(answers.Messages()[0].text,
+              u"A task module named Mixer is in the project already. Replace it?");
+    EXPECT_EQ(ReadBytes(installed / "Mixer.so"),
+              ReadBytes(answer == IDYES ? outside / "Other.so" : kVersioned));
+  }
+
+  const struct {
+    fs::path file;
+    const char *message;
+  } refused[] = {
+      {outside / "Notes.so", "The file is not a task module (a 64-bit x86-64 shared object): "},
+      {outside / "Missing.so", "The file cannot be read: "},
+  };
+  for (const auto &c : refused) {
+    ScriptedAnswerer answers;
+    EXPECT_FALSE(dialog->InstallModuleFile(FromUtf8(c.file.string())));
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_EQ(ToUtf8(answers.Messages()[0].text), c.message + c.file.string());
+    EXPECT_EQ(ToUtf8(answers.Messages()[0].caption), "Add Task");
+    EXPECT_FALSE(fs::exists(m_project / "task" / c.file.stem())) << c.file;
+  }
+  EXPECT_EQ(dialog->GetModuleCombo()->GetCount(), 2u);
 }
 
 TEST_F(TaskPicker, AProjectWithoutTaskFolderOffersNoModule) {

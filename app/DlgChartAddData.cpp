@@ -6,7 +6,7 @@
 #include "platform/WxText.h"
 
 #include "sdk/dialogs/QmrColourProperty.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"

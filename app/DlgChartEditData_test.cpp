@@ -3,7 +3,7 @@
 #include "app/AppTestSupport.h"
 #include "platform/WxText.h"
 
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"

@@ -7,7 +7,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/page/ProjectFileKind.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodeResource.h"

@@ -4,7 +4,7 @@
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgNodePgTrendContour.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tests/support/ProjectFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // optional dimensions, initial value, description) edited in memory. On IDOK the caller passes
 // the name and GetMemberList() to the project while the dialog still lives.
 #include "platform/String.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/dialog.h>
 

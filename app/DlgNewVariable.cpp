@@ -5,7 +5,7 @@
 #include "platform/Ui.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/StructItem.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>

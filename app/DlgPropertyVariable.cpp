@@ -5,7 +5,7 @@
 
 #include "sdk/core/DataType.h"
 #include "sdk/core/StructItem.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 

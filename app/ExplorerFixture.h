@@ -9,7 +9,7 @@
 #include "app/ViewTree.h"
 #include "platform/WxText.h"
 
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "platform/File.h"
 #include "platform/Ui.h"
 #include "sdk/core/StructItem.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
 #include "sdk/svg/SvgNodeResource.h"

@@ -11,7 +11,7 @@
 #include "app/ViewTree.h"
 
 #include "platform/File.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <gtest/gtest.h>
 #include <wx/modalhook.h>

@@ -3,7 +3,7 @@
 #include "app/MainFrame.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/x3d/X3DNodeBase.h"
 #include "tutorbay/Tutorbay.h"

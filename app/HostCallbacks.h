@@ -2,7 +2,7 @@
 // The seven callbacks through which the library reports to the program. They run on the
 // thread that raises the event and reach the frame only through its queue, its posted events
 // or its atomic tool numbers; before the frame exists they do nothing.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 class CMainFrame;
 

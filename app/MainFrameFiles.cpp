@@ -17,7 +17,7 @@
 
 #include "platform/File.h"
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <filesystem>
 #include <iterator>

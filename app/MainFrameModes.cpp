@@ -4,7 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/QuillmarView.h"
 
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/render2d/DrawingTool.h"
 #include "tutorbay/Tutorbay.h"
 

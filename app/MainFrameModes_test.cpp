@@ -4,7 +4,7 @@
 #include "app/HostCallbacks.h"
 #include "platform/WxText.h"
 
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 
 #include "platform/File.h"
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tutorbay/Tutorbay.h"
 
 #include <wx/config.h>

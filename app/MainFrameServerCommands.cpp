@@ -11,7 +11,7 @@
 
 #include "addinhall/Addinhall.h"
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tutorbay/Tutorbay.h"
 
 #include <wx/utils.h>

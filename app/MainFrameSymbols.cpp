@@ -13,7 +13,7 @@
 
 #include "platform/File.h"
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/aui/auibook.h>
 

@@ -13,7 +13,7 @@
 #include "platform/WxText.h"
 
 #include "platform/File.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/ribbon/page.h>
 

@@ -8,7 +8,7 @@
 #include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
 #include "app/RibbonWindow.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>

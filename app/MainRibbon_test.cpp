@@ -8,7 +8,7 @@
 #include "app/RibbonListButton.h"
 #include "app/RibbonPalettes.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tests/tools/WindowCapture.h"
 
 #include <wx/bmpbuttn.h>

@@ -5,7 +5,7 @@
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/choice.h>
 #include <wx/sizer.h>

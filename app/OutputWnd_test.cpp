@@ -6,7 +6,7 @@
 #include "app/OutputWnd.h"
 #include "app/QuillmarView.h"
 
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>

@@ -5,7 +5,7 @@
 #include "app/OutputWnd.h"
 #include "app/PropertiesWnd.h"
 
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"

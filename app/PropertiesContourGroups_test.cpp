@@ -3,7 +3,7 @@
 #include "app/RibbonPalettes.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodePgTrendContour.h"

@@ -11,7 +11,7 @@
 
 #include "platform/String.h"
 #include "sdk/page/ProjectFileKind.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/choice.h>
 #include <wx/panel.h>

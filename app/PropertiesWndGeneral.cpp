@@ -6,7 +6,7 @@
 #include "platform/WxText.h"
 
 #include "sdk/core/StructItem.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeResource.h"

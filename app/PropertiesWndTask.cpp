@@ -8,8 +8,8 @@
 
 #include "platform/Sync.h"
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/propgrid/propgrid.h>
 

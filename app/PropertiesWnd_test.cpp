@@ -13,7 +13,7 @@
 #include "app/MainRibbon.h"
 #include "app/RibbonPalettes.h"
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeGbase.h"

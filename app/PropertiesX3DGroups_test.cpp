@@ -4,7 +4,7 @@
 #include "sdk/dialogs/QmrColourProperty.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/x3d/X3DHandler.h"
 #include "sdk/x3d/X3DNodeBase.h"
 #include "sdk/x3d/X3D_Appearance.h"

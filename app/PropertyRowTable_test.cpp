@@ -6,7 +6,7 @@
 #include "app/PropertyRowTable.h"
 
 #include "platform/Xml.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeType.h"

@@ -1,8 +1,8 @@
 #include "app/QuillmarVersion.h"
 
 #include "platform/ModuleVersion.h"
-#include "sdk/project/QmrApi.h"
-#include "sdk/project/QmrTaskModule.h"
+#include "sdk/quillmar/QmrApi.h"
+#include "sdk/quillmar/QmrTaskModule.h"
 
 #include <dlfcn.h>
 

@@ -12,7 +12,7 @@
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/dcclient.h>
 #include <wx/sizer.h>

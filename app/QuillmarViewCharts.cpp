@@ -18,7 +18,7 @@
 #include "app/RibbonHost.h"
 #include "app/RibbonPalettes.h"
 
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendContour.h"

@@ -1,7 +1,7 @@
 #include "app/TaskHeaderFiles.h"
 
-#include "sdk/project/QmrApi.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/quillmar/QmrApi.h"
 
 std::optional<std::vector<CString>> TaskHeaderFiles(const CString &task) {
   const TaskStruct *record = qmrGetTaskProperty(task);

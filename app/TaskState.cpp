@@ -1,7 +1,7 @@
 #include "app/TaskState.h"
 
-#include "sdk/project/QmrApi.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/quillmar/QmrApi.h"
 
 int TaskActiveState(const CString &id) {
   const TaskStruct *task = qmrGetTaskProperty(id);

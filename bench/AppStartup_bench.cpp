@@ -16,7 +16,7 @@
 #include "platform/String.h"
 #include "platform/Ui.h"
 #include "sdk/project/QMRView.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/view/DrawScrollView.h"
 
 #include <benchmark/benchmark.h>

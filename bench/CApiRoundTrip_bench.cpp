@@ -5,7 +5,7 @@
 
 #include "bench/AnchorRatio.h"
 #include "platform/Sync.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <algorithm>
 #include <atomic>

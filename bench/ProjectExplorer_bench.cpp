@@ -9,7 +9,7 @@
 #include "app/ViewTree.h"
 
 #include "platform/String.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>

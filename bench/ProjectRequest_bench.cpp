@@ -4,7 +4,7 @@
 // samples the worker's runtime tick intervals against update periods of 33, 10 and 100 ms.
 #include "bench/TickIntervals.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "app/PropertyRowTable.h"
 
 #include "platform/String.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodeSymbol.h"

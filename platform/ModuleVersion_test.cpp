@@ -1,9 +1,11 @@
 #include "platform/ModuleVersion.h"
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/TreePaths.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <elf.h>
 
 #include <cstddef>
@@ -68,6 +70,47 @@ TEST(ModuleVersion, FilesWithoutAReadableNoteReadAsNone) {
   }
   EXPECT_FALSE(ReadModuleVersion(FromUtf8((folder.Path() / "missing").string())).found);
   EXPECT_FALSE(ReadModuleVersion(FromUtf8(folder.Path().string())).found);
+}
+
+// A file offered as a task module is judged from its dynamic symbols, never loaded.
+TEST(TaskModuleFile, AModuleIsAnX86SharedObjectThatDefinesOnTask) {
+  test::TempFolder folder("qm_task_module_file");
+  const std::string module = ReadAll((std::string(QM_TASKMODULES_DIR) + "/ontask_only.so").c_str());
+  ASSERT_GT(module.size(), 64u);
+  std::string thirtyTwoBit = module;
+  thirtyTwoBit[EI_CLASS] = ELFCLASS32;
+  std::string otherMachine = module;
+  const std::uint16_t arm = EM_AARCH64;
+  std::memcpy(otherMachine.data() + offsetof(Elf64_Ehdr, e_machine), &arm, sizeof arm);
+  std::string renamed = module;
+  const std::size_t at = renamed.find(std::string("OnTask\0", 7));
+  ASSERT_NE(at, std::string::npos);
+  renamed[at] = 'X';
+  // A shared object that defines functions, none of them OnTask: the C library.
+  Dl_info libc{};
+  ASSERT_NE(dladdr(dlsym(RTLD_DEFAULT, "qsort"), &libc), 0);
+  struct Case {
+    const char *name;
+    std::string bytes;
+    TaskModuleFile kind;
+  };
+  const Case cases[] = {
+      {"module.so", module, TaskModuleFile::Module},
+      {"text.so", "not a module at all", TaskModuleFile::NotModule},
+      {"elf32.so", thirtyTwoBit, TaskModuleFile::NotModule},
+      {"arm.so", otherMachine, TaskModuleFile::NotModule},
+      {"cut.so", module.substr(0, 64), TaskModuleFile::NotModule},
+      {"noentry.so", renamed, TaskModuleFile::NoOnTask},
+      {"libc.so", ReadAll(libc.dli_fname), TaskModuleFile::NoOnTask},
+  };
+  for (const Case &c : cases) {
+    const auto path = folder.Path() / c.name;
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    EXPECT_EQ(CheckTaskModuleFile(FromUtf8(path.string())), c.kind) << c.name;
+  }
+  EXPECT_EQ(CheckTaskModuleFile(FromUtf8((folder.Path() / "missing.so").string())),
+            TaskModuleFile::Missing);
+  EXPECT_EQ(CheckTaskModuleFile(FromUtf8(folder.Path().string())), TaskModuleFile::Missing);
 }
 
 } // namespace

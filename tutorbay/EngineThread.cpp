@@ -2,7 +2,7 @@
 
 #include "platform/Time.h"
 #include "platform/Ui.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 namespace tutorbay {
 

@@ -2,7 +2,7 @@
 
 #include "platform/Ui.h"
 #include "platform/Utf.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tests/support/ProjectFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // fixture's int "level"); the instructor database open on a new file; the runtime on.
 #include "platform/Ui.h"
 #include "platform/Utf.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tests/support/ProjectFixture.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/Variables.h"

@@ -4,7 +4,7 @@
 // the maps for a whole pass and for every outside change; it is never held while a variable is
 // looked up or a message box is shown.
 #include "platform/String.h"
-#include "sdk/project/QmrTaskModule.h"
+#include "sdk/quillmar/QmrTaskModule.h"
 #include "tutorbay/EngineThread.h"
 #include "tutorbay/Variables.h"
 

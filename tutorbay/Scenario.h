@@ -3,7 +3,7 @@
 // text form in which the instructor database keeps them.
 #include "platform/Sqlite.h"
 #include "platform/String.h"
-#include "sdk/project/QmrTaskModule.h"
+#include "sdk/quillmar/QmrTaskModule.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/Variables.h"
 

@@ -1,6 +1,6 @@
 #include "tutorbay/Variables.h"
 
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tutorbay/ValueText.h"
 
 #include <cstring>

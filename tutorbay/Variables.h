@@ -2,7 +2,7 @@
 // Runtime variables as the engines hold them: descriptors filled through the C API and value
 // texts written through their value addresses.
 #include "platform/String.h"
-#include "sdk/project/QmrTaskModule.h"
+#include "sdk/quillmar/QmrTaskModule.h"
 
 #include <compare>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include "platform/WxText.h"
 #include "sdk/core/DataType.h"
 #include "sdk/core/StructItem.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tutorbay/DialogControls.h"
 #include "tutorbay/EngineThread.h"
 #include "tutorbay/InstructorWindows.h"

@@ -3,7 +3,7 @@
 // the project runs, written back when a value is typed, trended, and saved as a list under a
 // category and a name. Also the one-line name prompt.
 #include "platform/String.h"
-#include "sdk/project/QmrTaskModule.h"
+#include "sdk/quillmar/QmrTaskModule.h"
 #include "tutorbay/SymbolTableCtrl.h"
 #include "tutorbay/Variables.h"
 

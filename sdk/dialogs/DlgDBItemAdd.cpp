@@ -6,7 +6,7 @@
 #include "sdk/core/Dimension.h"
 #include "sdk/db/DBConnector.h"
 #include "sdk/dialogs/DlgDBTable.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

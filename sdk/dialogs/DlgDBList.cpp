@@ -10,7 +10,7 @@
 #include "sdk/db/DBManager.h"
 #include "sdk/db/TagValueText.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/listctrl.h>
 #include <wx/timer.h>

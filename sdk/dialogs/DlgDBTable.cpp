@@ -10,7 +10,7 @@
 #include "sdk/dialogs/DlgDBItemAdd.h"
 #include "sdk/dialogs/DlgDBList.h"
 #include "sdk/dialogs/DrawnImages.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

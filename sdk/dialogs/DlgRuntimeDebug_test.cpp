@@ -7,7 +7,7 @@
 #include "platform/Utf.h"
 #include "sdk/dialogs/DialogWindowFactory.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include "sdk/dialogs/NodeValueText.h"
 #include "sdk/dialogs/WorkerPause.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
 #include "sdk/project/QmrApiFrame.h"
 #include "sdk/project/RequestTable.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
@@ -43,8 +43,8 @@ struct Column {
   const char16_t *title;
   int width;
 };
-constexpr Column kColumns[] = {{u"Name", 200}, {u"Value", 101}, {u"Type", 100},
-                               {u"Unit", 100}, {u"Min", 50},    {u"Max", 50},
+constexpr Column kColumns[] = {{u"Name", 200},       {u"Value", 101}, {u"Type", 100},
+                               {u"Unit", 100},       {u"Min", 50},    {u"Max", 50},
                                {u"Description", 200}};
 
 bool IsCharArray(int code) {
@@ -68,9 +68,8 @@ CQMRProject *ProjectOf(CSvgNodeBase *node) {
 }
 
 bool IsHiddenObjectMember(const StructMemberItem &member) {
-  return member.type != DEF_STRUCT &&
-         (member.name == u"id" || member.name == u"type" || member.name == u"*from" ||
-          member.name == u"*to");
+  return member.type != DEF_STRUCT && (member.name == u"id" || member.name == u"type" ||
+                                       member.name == u"*from" || member.name == u"*to");
 }
 
 } // namespace
@@ -163,8 +162,7 @@ void CDlgSymbolTable::PlaceAtCursor() {
 }
 
 wxTreeListItem CDlgSymbolTable::AddRow(wxTreeListItem parent, const CString &label,
-                                       CSymbolTableCtrl::Colour colour,
-                                       const CString (&cells)[6]) {
+                                       CSymbolTableCtrl::Colour colour, const CString (&cells)[6]) {
   const wxTreeListItem row = m_pTable->InsertItem(label, parent, colour);
   for (int column = 1; column <= 6; ++column)
     m_pTable->SetItemText(row, cells[column - 1], column, column == kValueColumn ? colour : 0,
@@ -191,8 +189,7 @@ void CDlgSymbolTable::BuildTable() {
     CSvgNodeBase *first = use->GetFirstChild();
     if (auto *symbol = NodeCast<CSvgNodeSymbol>(first); symbol && symbol->GetStructItem()) {
       const CString none[6];
-      const wxTreeListItem row =
-          AddRow({}, u"STRUCT " + symbol->GetStructItem()->name, 0, none);
+      const wxTreeListItem row = AddRow({}, u"STRUCT " + symbol->GetStructItem()->name, 0, none);
       AddStructMembers(symbol->GetStructItem(), symbol, row, CString(), 0, true);
       tree->Expand(row);
     }
@@ -218,8 +215,8 @@ void CDlgSymbolTable::BuildTable() {
     }
   } else if (auto *link = NodeCast<CSvgNodePgLink>(m_pLinkNode); link && link->GetStructItem()) {
     const CString none[6];
-    const wxTreeListItem row = AddRow(
-        {}, link->GetStructItem()->name + u" " + CString(link->Get_id()), 0, none);
+    const wxTreeListItem row =
+        AddRow({}, link->GetStructItem()->name + u" " + CString(link->Get_id()), 0, none);
     AddStructMembers(link->GetStructItem(), link, row, CString(), 0, true);
     tree->Expand(row);
   }
@@ -235,8 +232,8 @@ void CDlgSymbolTable::AddValueNodeRows(CSvgNodeBase *node, wxTreeListItem group,
                            : CString(NodeCast<CSvgNodePgAttribute>(node)->Get_variable());
   const CString typeText = node->Get_type();
   const CString kind = pin ? CString(asPin->Get_pin_type()) : CString(u"member variable");
-  const CString desc = pin ? CString(asPin->Get_desc())
-                           : CString(NodeCast<CSvgNodePgAttribute>(node)->Get_desc());
+  const CString desc =
+      pin ? CString(asPin->Get_desc()) : CString(NodeCast<CSvgNodePgAttribute>(node)->Get_desc());
   const int code = data->GetVariableType();
   const StructItem *item = data->GetStructItem();
   const auto valueCells = [&](const CString &value) {
@@ -247,7 +244,7 @@ void CDlgSymbolTable::AddValueNodeRows(CSvgNodeBase *node, wxTreeListItem group,
     const CString plain[6] = {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]};
     return AddRow(parent, label, 0, plain);
   };
-  const std::array<CString, 6> typeOnly{CString(), typeText, CString(),
+  const std::array<CString, 6> typeOnly{CString(), typeText,  CString(),
                                         CString(), CString(), CString()};
   if (pin && asPin->Get_auto()) {
     add(group, name,
@@ -281,8 +278,7 @@ void CDlgSymbolTable::AddValueNodeRows(CSvgNodeBase *node, wxTreeListItem group,
     } else if (code == DEF_STRUCT) {
       MapRow(add(parent, label, typeOnly), node, 0, DEF_STRUCT, 1);
     } else {
-      MapRow(add(parent, label, valueCells(CString(data->GetValue(i)))), node, i * step, code,
-             1);
+      MapRow(add(parent, label, valueCells(CString(data->GetValue(i)))), node, i * step, code, 1);
     }
   }
   m_pTable->GetTree()->Expand(parent);
@@ -297,8 +293,7 @@ void CDlgSymbolTable::AddStructMembers(const StructItem *item, CSvgNodeBase *nod
       message.Format(u"Error : %s %s - There is no structure information for the variable.",
                      CString(node->Get_type()), prefix);
     else
-      message.Format(u"Error : %s - There is no structure information for the variable.",
-                     prefix);
+      message.Format(u"Error : %s - There is no structure information for the variable.", prefix);
     qm::MessageBox(message);
     return;
   }
@@ -311,7 +306,7 @@ void CDlgSymbolTable::AddStructMembers(const StructItem *item, CSvgNodeBase *nod
     const CSymbolTableCtrl::Colour colour =
         member.color[0] | (member.color[1] << 8) | (member.color[2] << 16);
     const CString label = Joined(prefix, member.name);
-    const CString described[6] = {CString(), member.typeName, member.unit,
+    const CString described[6] = {CString(),  member.typeName, member.unit,
                                   member.min, member.max,      member.desc};
     const auto valueRow = [&](wxTreeListItem under, const CString &rowLabel, int at, int count) {
       const CString cells[6] = {NodeValueText(node, at, member.type, count > 1),
@@ -358,7 +353,8 @@ void CDlgSymbolTable::OnTimerTick() {
   UpdateHighlightFrame();
 }
 
-void CDlgSymbolTable::CollectValueRows(wxTreeListItem row, std::vector<wxTreeListItem> &rows) const {
+void CDlgSymbolTable::CollectValueRows(wxTreeListItem row,
+                                       std::vector<wxTreeListItem> &rows) const {
   wxTreeListCtrl *tree = m_pTable->GetTree();
   for (wxTreeListItem child = tree->GetFirstChild(row); child.IsOk();
        child = tree->GetNextSibling(child)) {
@@ -473,8 +469,8 @@ void CDlgSymbolTable::OnClose(wxCloseEvent &) {
   Destroy();
 }
 
-CSymbolTableWindow::CSymbolTableWindow(IDrawScrollView *owner, wxWindow *parent,
-                                       CSvgNodeBase *node, int kind)
+CSymbolTableWindow::CSymbolTableWindow(IDrawScrollView *owner, wxWindow *parent, CSvgNodeBase *node,
+                                       int kind)
     : m_pDialog(new CDlgSymbolTable(parent, owner, node, kind)) {
   m_pDialog->SetHolder(this);
   m_pDialog->Show();

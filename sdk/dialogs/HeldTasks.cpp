@@ -1,7 +1,7 @@
 #include "sdk/dialogs/HeldTasks.h"
 
-#include "sdk/project/QmrApi.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/quillmar/QmrApi.h"
 
 namespace {
 constexpr int kSteps = 24;

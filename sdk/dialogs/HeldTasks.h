@@ -1,6 +1,6 @@
 #pragma once
 // Task modules held still while a dialog changes what they read.
-#include "sdk/core/QmrTaskMode.h"
+#include "sdk/quillmar/QmrTaskMode.h"
 
 #include <optional>
 

@@ -7,8 +7,8 @@
 #include "sdk/dialogs/DlgEquationEditor.h"
 #include "sdk/dialogs/SymbolTableEditCtrl.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
 #include "sdk/project/QmrApiFrame.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/script/LuaText.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
@@ -21,8 +21,8 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -50,12 +50,18 @@ struct MathCommand {
   const char *label;
 };
 constexpr MathCommand kMathCommands[] = {
-    {CDlgSymbolTable::kMathMin, u"Min", "min"},       {CDlgSymbolTable::kMathMax, u"Max", "max"},
-    {CDlgSymbolTable::kMathMean, u"Mean", "mean"},    {CDlgSymbolTable::kMathSum, u"Sum", "sum"},
-    {CDlgSymbolTable::kMathAbs, u"Abs", "abs"},       {CDlgSymbolTable::kMathCos, u"Cos", "cos"},
-    {CDlgSymbolTable::kMathSin, u"Sin", "sin"},       {CDlgSymbolTable::kMathTan, u"Tan", "tan"},
-    {CDlgSymbolTable::kMathExp, u"Exp", "exp"},       {CDlgSymbolTable::kMathLn, u"Ln", "ln"},
-    {CDlgSymbolTable::kMathLog10, u"Log10", "log10"}, {CDlgSymbolTable::kMathPow, nullptr, "pow"},
+    {CDlgSymbolTable::kMathMin, u"Min", "min"},
+    {CDlgSymbolTable::kMathMax, u"Max", "max"},
+    {CDlgSymbolTable::kMathMean, u"Mean", "mean"},
+    {CDlgSymbolTable::kMathSum, u"Sum", "sum"},
+    {CDlgSymbolTable::kMathAbs, u"Abs", "abs"},
+    {CDlgSymbolTable::kMathCos, u"Cos", "cos"},
+    {CDlgSymbolTable::kMathSin, u"Sin", "sin"},
+    {CDlgSymbolTable::kMathTan, u"Tan", "tan"},
+    {CDlgSymbolTable::kMathExp, u"Exp", "exp"},
+    {CDlgSymbolTable::kMathLn, u"Ln", "ln"},
+    {CDlgSymbolTable::kMathLog10, u"Log10", "log10"},
+    {CDlgSymbolTable::kMathPow, nullptr, "pow"},
     {CDlgSymbolTable::kMathSquare, u"Square", "square"},
 };
 
@@ -214,7 +220,8 @@ void CDlgSymbolTable::OnAddMonitorParameter() {
   }
   for (wxTreeListItem row : rows)
     if (m_pOwnerView != nullptr)
-      m_pOwnerView->CallAddTableCallback(GetNode(), WithoutAmpersands(m_pTable->GetItemText(row, 0)));
+      m_pOwnerView->CallAddTableCallback(GetNode(),
+                                         WithoutAmpersands(m_pTable->GetItemText(row, 0)));
 }
 
 void CDlgSymbolTable::CollectTrendVariables(wxTreeListItem row, const CString &prefix,
@@ -379,8 +386,8 @@ void CDlgSymbolTable::OnSaveCsv() {
     return;
   }
   if (qm::MessageBox(u"Error : Save complete. Open saved csv file?", CString(),
-                     qm::MB_YESNO | qm::MB_ICONQUESTION | qm::MB_TOPMOST |
-                         qm::MB_SETFOREGROUND) == qm::IDYES)
+                     qm::MB_YESNO | qm::MB_ICONQUESTION | qm::MB_TOPMOST | qm::MB_SETFOREGROUND) ==
+      qm::IDYES)
     wxLaunchDefaultApplication(chosen.GetFullPath());
 }
 
@@ -431,7 +438,8 @@ CString CDlgSymbolTable::ConvertDimsToRanges(const CString &dimensions) {
     const int close = dimensions.Find(u']', position);
     if (close < 0)
       break;
-    const int size = std::atoi(qm::ToUtf8(dimensions.Mid(position + 1, close - position - 1)).c_str());
+    const int size =
+        std::atoi(qm::ToUtf8(dimensions.Mid(position + 1, close - position - 1)).c_str());
     if (size > 0)
       ranges.AppendFormat(u"[0:%d]", size - 1);
     position = close + 1;
@@ -440,7 +448,8 @@ CString CDlgSymbolTable::ConvertDimsToRanges(const CString &dimensions) {
 }
 
 CString CDlgSymbolTable::BuildVariableList() const {
-  const CString prefix = u"#" + (GetNode() != nullptr ? CString(GetNode()->Get_id()) : CString()) + u".";
+  const CString prefix =
+      u"#" + (GetNode() != nullptr ? CString(GetNode()->Get_id()) : CString()) + u".";
   CString list;
   for (wxTreeListItem row : CheckedRows()) {
     CString name = m_pTable->GetItemText(row, 0);

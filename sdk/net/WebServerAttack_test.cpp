@@ -3,7 +3,7 @@
 #include "sdk/net/WebServer.h"
 
 #include "platform/Sqlite.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tests/support/WebTestSupport.h"
 
 #include <gtest/gtest.h>

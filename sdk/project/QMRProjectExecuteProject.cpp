@@ -126,14 +126,18 @@ void CQMRProject::ExecuteProjectView(ProjectRequest &r) {
       if (IDirect2DHandler *engine = view->GetDrawScrollView()->GetRenderEngine())
         engine->SaveImageToFile(first, RequestText(r.pSecond));
     break;
-  case kRequestSetSvgPageView:
-    r.CompleteWith(view->SetSvgPageHandler(m_pageHandler->GetPageClass(first)));
+  case kRequestSetSvgPageView: {
+    // A name the project has no page for leaves the view as it is.
+    CSvgHandler *page = m_pageHandler->GetPageClass(first);
+    r.CompleteWith(page != nullptr && view->SetSvgPageHandler(page));
     return;
+  }
   case kRequestSetX3dPageView: {
     bool attached = false;
     IDraw3DView *window = view->GetViewType() != 0 ? view->GetDraw3DView() : nullptr;
-    if (IOpenGLHandler *renderer = window != nullptr ? window->GetRenderer() : nullptr) {
-      CX3DHandler *page = m_pageHandler->GetX3dPageClass(first);
+    CX3DHandler *page = m_pageHandler->GetX3dPageClass(first);
+    if (IOpenGLHandler *renderer =
+            window != nullptr && page != nullptr ? window->GetRenderer() : nullptr) {
       window->SetX3DPage(page);
       renderer->SetX3DHandler(page);
       attached = true;

@@ -76,6 +76,9 @@ void CQMRView::SetParent(void *window) {
 void CQMRView::SetViewId(const char16_t *id) {
   const std::u16string_view text = id != nullptr ? std::u16string_view(id) : std::u16string_view();
   if (text.size() >= std::size(m_szViewId)) {
+    // The host hears of the refusal too: a box alone leaves a host without windows unaware.
+    if (m_pProject != nullptr)
+      m_pProject->ReportMessage(u"View ID Text length too long.", CString());
     qm::MessageBox(u"View ID Text length too long.", CString(), qm::MB_OK | qm::MB_TOPMOST);
     return;
   }

@@ -1,8 +1,8 @@
 #pragma once
 // One view of a project: a 2D page window or a 3D window on a window of the host, with its id
 // and, for a runtime window, its window node and pop-up dialog.
-#include "sdk/project/QmrApi.h"
 #include "sdk/project/ViewWindows.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "platform/Utf.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgNodePgWindow.h"
 #include "tests/support/ProjectFixture.h"
 
@@ -154,6 +154,11 @@ TEST_F(QMRViewTest, ViewIdsOfSixtyFourCharactersAreRefused) {
   ASSERT_EQ(m_answers.Messages().size(), 1u);
   EXPECT_EQ(qm::ToUtf8(m_answers.Messages()[0].text), "View ID Text length too long.");
   EXPECT_NE(m_answers.Messages()[0].flags & qm::MB_TOPMOST, 0u);
+  // The host hears of it through its message path as well, an id of any length.
+  view->SetViewId(std::u16string(5000, u'x').c_str());
+  EXPECT_EQ(std::u16string(view->GetViewId()), fits);
+  ASSERT_GE(m_project.GetReports().size(), 2u);
+  EXPECT_EQ(CString(m_project.GetReports().back().message), u"View ID Text length too long.");
   // A name that no project window has only changes the id.
   view->SetViewId(u"nowhere");
   EXPECT_EQ(view->GetWindowNode(), nullptr);

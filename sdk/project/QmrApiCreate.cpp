@@ -1,7 +1,7 @@
 // The creators of new 2D and 3D page objects: each builds the object's record on the calling
 // thread and hands it to the worker, which makes the object through the page. A synchronous
 // creator keeps its record, waits and frees it; an Async twin gives the record to its request.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApiFrame.h"

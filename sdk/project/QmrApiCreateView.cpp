@@ -1,7 +1,7 @@
 // The creators that work through a view: objects that a 2D view places on its page (a request
 // on the worker), and the widgets, views with a page of their own that a widget project's host
 // drives on its own thread.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "platform/String.h"
 #include "sdk/project/DataPageHandler.h"

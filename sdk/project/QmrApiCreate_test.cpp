@@ -1,4 +1,4 @@
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "platform/File.h"
 #include "platform/Utf.h"

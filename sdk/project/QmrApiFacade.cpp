@@ -1,7 +1,7 @@
 // The view exports of the C API that make, remove and place views (as rendezvous with the
 // worker), switch their edit mode, activate them, reset their render objects and register the
 // host's mouse callbacks; and the rendezvous in which a host does its own work on the project.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"

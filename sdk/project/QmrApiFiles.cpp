@@ -1,6 +1,6 @@
 // The page-file exports of the C API: the project's own texts and save, the files of the five
 // kinds, external pages, 3D pages and file properties.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/core/FixedText.h"
 #include "sdk/page/ProjectFileKind.h"

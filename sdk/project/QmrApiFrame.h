@@ -3,8 +3,8 @@
 // of requests read as the export's own type (WorkerCalls.h), the text checks, and the list views
 // that exports hand to hosts.
 #include "platform/String.h"
-#include "sdk/project/QmrApi.h"
 #include "sdk/project/WorkerCalls.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <any>
 #include <cstdint>

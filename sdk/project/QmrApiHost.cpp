@@ -1,6 +1,6 @@
 // The host exports of the C API: callbacks, the delete notice, the script and runtime modes,
 // the debug window and the drawing tools. All but the script mode act on the calling thread.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApiFrame.h"

@@ -1,7 +1,7 @@
 // The library exports of the C API: symbols of the HMI and logic libraries, styles of the
 // resources, structs and variables of the global files and the header files of structs. All
 // run on the calling thread.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/page/ProjectFileKind.h"
 #include "sdk/project/DataGlobalHandler.h"

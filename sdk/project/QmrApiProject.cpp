@@ -1,6 +1,6 @@
 // The lifecycle exports of the C API: the widget flag, the live projects and the active one,
 // loading and closing a project file.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QmrApiFrame.h"

@@ -1,5 +1,5 @@
 // The script and function exports of the C API, and the node navigation of 2D and 3D pages.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "platform/Ui.h"
 #include "sdk/project/QMRProject.h"

@@ -1,7 +1,7 @@
 // The attribute, value, deletion and look-up exports of the C API: requests on a page that the
 // worker carries out, the getters, look-ups and synchronous writes waiting for their answer;
 // and the library components that a 2D view shows for editing.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataLogicHandler.h"

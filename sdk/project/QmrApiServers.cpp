@@ -1,5 +1,5 @@
 // The server exports of the C API: each acts on the active project's network owner.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/project/ProjectNetwork.h"
 #include "sdk/project/QMRProject.h"

@@ -1,6 +1,6 @@
 // The project service exports of the C API: configuration, the task operation mode and tasks,
 // snapshots and resets, page services, the project time and the runtime period.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/db/DBManager.h"
 #include "sdk/project/DataLogicHandler.h"

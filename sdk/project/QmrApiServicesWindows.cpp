@@ -1,7 +1,7 @@
 // The project service exports of the C API that open or close windows: page reload, the
 // views' table windows, the database's list windows, the equation editor and the transfer
 // property dialog.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/db/DBManager.h"
 #include "sdk/project/QMRProject.h"

@@ -1,4 +1,4 @@
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "platform/Sync.h"
 #include "platform/Ui.h"
@@ -199,6 +199,12 @@ TEST_F(TaskExportsTest, AModuleIsAddedRunStoppedAndRemovedThroughTheExports) {
   ASSERT_TRUE(clock.AwaitFirstTick());
   clock.Tick();
   EXPECT_TRUE(AwaitReport("OnTask "));
+
+  // An id the project has no task for is refused and stops nothing that runs.
+  EXPECT_FALSE(qmrRemoveTask(u"ghost"));
+  EXPECT_TRUE(Reported("ghost - Task module removal failed."));
+  EXPECT_EQ(qmrGetTaskOperationMode(), 3);
+  EXPECT_TRUE(project->GetRuntimeFlag());
 
   qmrSetTaskOperationMode(0, 0, true);
   EXPECT_EQ(qmrGetTaskOperationMode(), 0);

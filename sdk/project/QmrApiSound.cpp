@@ -1,5 +1,5 @@
 // The sound exports of the C API: requests the worker carries out without the caller waiting.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/project/QMRProject.h"
 

@@ -1,6 +1,6 @@
 // The pop-up trend exports of the C API: rendezvous, so that the windows are made and
 // destroyed on the caller's thread while the worker waits.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/project/QMRProject.h"
 

@@ -1,4 +1,4 @@
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "platform/Ui.h"
 #include "platform/Utf.h"
@@ -142,7 +142,8 @@ TEST(PopupTrendFileTest, AReaderGetsTheVariablesBackUnchanged) {
   ASSERT_EQ(document.LoadFile(CString(qm::Utf8ToUtf16(file.string()))), qm::XmlLoadStatus::Ok);
   const pugi::xml_node trend = document.Root().child("popup-trend");
   ASSERT_TRUE(trend);
-  EXPECT_EQ(qm::Utf8ToUtf16(trend.attribute("variables").value()), std::u16string(variables.View()));
+  EXPECT_EQ(qm::Utf8ToUtf16(trend.attribute("variables").value()),
+            std::u16string(variables.View()));
 }
 
 TEST(PopupTrendFileTest, NothingWithoutProjectOrWindowFactory) {

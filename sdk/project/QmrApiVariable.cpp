@@ -1,5 +1,5 @@
 // The variable exports of the C API: descriptors filled on the worker, and pin reshaping.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"

@@ -1,4 +1,4 @@
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/core/VariableStruct.h"
 #include "sdk/project/QMRProject.h"

@@ -1,6 +1,6 @@
 // The view exports of the C API: redraws, window state, zoom, canvas, colours and positions.
 // Each forwards to the view, which runs what changes the page or the engine on the worker.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"

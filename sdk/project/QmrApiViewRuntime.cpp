@@ -1,6 +1,6 @@
 // The C API's exports of pages in views, the runtime view with the project windows, and the
 // autosave and database switches.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/db/DBManager.h"
 #include "sdk/project/DataHmiHandler.h"
@@ -14,16 +14,22 @@
 
 namespace {
 
-// Setting a page view on the active project: the view's page attached on the worker. A view
-// that cannot show a page of the kind (a view of the other kind) is reported.
+// Setting a page view on the active project: the view's page attached on the worker. A page
+// the project does not hold, or a view that cannot show a page of the kind (a view of the
+// other kind), is reported.
 bool AttachPage(const char16_t *exportName, int code, CQMRView *view, const char16_t *fileName) {
   CQMRProject *project = GetActiveProject();
   if (project == nullptr || view == nullptr || fileName == nullptr)
     return false;
   if (qmr::ResultOf<bool>(project->SendRequest(code, fileName, nullptr, nullptr, view)))
     return true;
+  const bool held = code == kRequestSetSvgPageView
+                        ? project->GetPageHandler().GetPageClass(fileName) != nullptr
+                        : project->GetPageHandler().GetX3dPageClass(fileName) != nullptr;
   CString message;
-  message.Format(u"error : %s - The view cannot show the page. (%s)", exportName, fileName);
+  message.Format(held ? u"error : %s - The view cannot show the page. (%s)"
+                      : u"error : %s - The project has no such page. (%s)",
+                 exportName, fileName);
   project->ReportMessage(message, CString());
   return false;
 }

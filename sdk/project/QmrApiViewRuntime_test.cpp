@@ -1,4 +1,4 @@
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "platform/Ui.h"
 #include "platform/Utf.h"
@@ -62,6 +62,14 @@ TEST_F(ViewRuntimeTest, PagesAndLibrariesAttachToTheirViewType) {
   EXPECT_EQ(CString(m_project->GetReports().back().message),
             u"error : qmrSetSvgPageView - The view cannot show the page. (picture\\Main.svg)");
   EXPECT_FALSE(qmrSetSvgPageView(nullptr, u"picture\\Main.svg"));
+  // A page the project does not hold is refused and leaves the view's page as it was.
+  EXPECT_FALSE(qmrSetSvgPageView(m_flat, u"picture\\Missing.svg"));
+  EXPECT_EQ(CString(m_project->GetReports().back().message),
+            u"error : qmrSetSvgPageView - The project has no such page. (picture\\Missing.svg)");
+  EXPECT_EQ(qmrGetSvgHandler(m_flat), qmrGetSvgPageClass(u"picture\\Main.svg"));
+  EXPECT_FALSE(qmrSetX3dPageView(m_deep, u"picture\\Missing.x3d"));
+  EXPECT_EQ(CString(m_project->GetReports().back().message),
+            u"error : qmrSetX3dPageView - The project has no such page. (picture\\Missing.x3d)");
   EXPECT_TRUE(qmrSetX3dPageView(m_deep, u"picture\\Scene.x3d"));
   EXPECT_NE(qmrGetX3DHandler(m_deep), nullptr);
   EXPECT_FALSE(qmrSetX3dPageView(m_flat, u"picture\\Scene.x3d"));

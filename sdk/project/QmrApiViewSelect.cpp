@@ -1,7 +1,7 @@
 // The selection, style, symbol and editing exports of the C API. Each forwards to the view:
 // the style and move commands post to the view's project, delete, clipboard, undo and redo
 // wait for it, the other changes run on its worker and the reads are direct.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"

@@ -5,7 +5,7 @@
 #include "sdk/core/Dimension.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <cstring>
 

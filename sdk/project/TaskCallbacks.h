@@ -1,7 +1,7 @@
 #pragma once
 // The seven callbacks a task module reaches the active project through. Texts from a module
 // are read up to kMaxModuleText characters; null texts read as empty.
-#include "sdk/project/QmrTaskModule.h"
+#include "sdk/quillmar/QmrTaskModule.h"
 
 inline constexpr int kMaxModuleText = 4096;
 
@@ -14,4 +14,3 @@ void CallBack_SetPinInterfaceVariable(const char16_t *pin, void *memory, int32_t
 void CallBack_SetReShapeArrayValue(const char16_t *pin, const void *memory, int32_t type,
                                    int32_t count);
 void CallBack_PrintMessage(const char16_t *message, const char16_t *second);
-

@@ -88,10 +88,11 @@ bool CTaskManager::AddTask(const CString &id, const CString &module, const CStri
 
 bool CTaskManager::RemoveTask(const CString &id) {
   std::lock_guard lock(m_modeLock);
-  LeaveRunMode();
+  // An id the manager does not hold changes nothing: the running tasks go on.
   const auto found = m_tasks.find(id);
   if (found == m_tasks.end())
     return false;
+  LeaveRunMode();
   TaskStruct &task = *found->second;
   StopTaskThread(task);
   task.objects.clear();

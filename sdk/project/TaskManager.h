@@ -6,7 +6,7 @@
 #include "platform/DynLib.h"
 #include "platform/String.h"
 #include "platform/Sync.h"
-#include "sdk/project/QmrTaskModule.h"
+#include "sdk/quillmar/QmrTaskModule.h"
 
 #include <atomic>
 #include <cstdint>

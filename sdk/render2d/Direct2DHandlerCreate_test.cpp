@@ -7,7 +7,7 @@
 #include "platform/Ui.h"
 #include "sdk/project/DataEventHandler.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/render2d/PresetShape.h"
 #include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgNodeEllipse.h"

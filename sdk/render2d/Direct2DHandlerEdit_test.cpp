@@ -5,7 +5,7 @@
 
 #include "sdk/project/DataEventHandler.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/render2d/PresetShape.h"
 #include "sdk/render2d/QmrObject.h"
 #include "sdk/render2d/QmrPath.h"

@@ -6,7 +6,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/project/DataEventHandler.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePoly.h"

@@ -4,7 +4,7 @@
 #include "sdk/render2d/Direct2DHandler.h"
 
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/support/ScriptTestSupport.h"

@@ -4,7 +4,7 @@
 #include "sdk/render2d/Direct2DHandler.h"
 
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "sdk/render2d/QmrPolygon.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgTrend.h"

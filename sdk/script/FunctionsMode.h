@@ -2,7 +2,7 @@
 // The script functions that switch the runtime and the task operation mode, call a task
 // module's function and set an element's event script by its id.
 #include "platform/String.h"
-#include "sdk/core/QmrTaskMode.h"
+#include "sdk/quillmar/QmrTaskMode.h"
 #include "sdk/script/FunctionHandler.h"
 
 #include <utility>

@@ -127,15 +127,16 @@ CString WithUserLines(const CString &reason, int firstLine, const SplitFunction 
   return reason.Left(digits) + number + reason.Mid(end);
 }
 
-// A syntax error of a bound function: the line of the function text and Lua's reason.
+// A syntax error of a bound function: the line of the function text, Lua's reason and, apart,
+// the token it was found near ("'end'", "<eof>").
 struct SyntaxError {
   int line = 0;
   CString reason;
+  CString near;
 };
 
 // Compiles the bound text as the engine will load it, a function expression, in a state of its
-// own; the error when it does not compile. Lua's reason loses its "near" part, which quotes the
-// rewritten text rather than the user's, and its "at line" numbers are left to the caller.
+// own; the error when it does not compile. Lua's "at line" numbers are left to the caller.
 std::optional<SyntaxError> CheckSyntax(const CString &text) {
   const int keyword = text.Find(u"function");
   const int paren = keyword < 0 ? -1 : text.Find(u'(', keyword);
@@ -154,8 +155,11 @@ std::optional<SyntaxError> CheckSyntax(const CString &text) {
     error.line = std::atoi(text8.c_str() + 2);
     std::string reason = text8.substr(colon + 1);
     const std::size_t near = reason.rfind(" near ");
-    if (near != std::string::npos)
+    if (near != std::string::npos) {
+      error.near = qm::FromUtf8(reason.substr(near + 6));
+      error.near.Trim();
       reason.erase(near);
+    }
     error.reason = qm::FromUtf8(reason);
     error.reason.Trim();
   } else {
@@ -383,12 +387,19 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
   text = ReplaceScriptTokens(text, m_CallRewrites);
   // The rewritten text keeps the lines of the user's: a syntax error is told once, in the
   // user's words, and the function is not loaded.
-  if (const std::optional<SyntaxError> error = CheckSyntax(text)) {
-    const int line = firstLine + split.UserLine(error->line) - 1;
+  if (const std::optional<SyntaxError> rewritten = CheckSyntax(text)) {
+    // The user's own text, before any rewriting, holds the error in the user's words, with the
+    // token Lua stopped at; only a text that compiles as written but not rewritten is told with
+    // the rewritten one's reason, whose token would be ours.
+    const std::optional<SyntaxError> own = CheckSyntax(split.text);
+    const SyntaxError &error = own ? *own : *rewritten;
+    const CString reason =
+        own && !own->near.IsEmpty() ? own->reason + u" near " + own->near : error.reason;
+    const int line = firstLine + split.UserLine(error.line) - 1;
     CString message;
     message.Format(u"error : %s::%s syntax error in line %d : %s\n%s", object.GetString(),
                    record.name.GetString(), line,
-                   WithUserLines(error->reason, firstLine, split).GetString(),
+                   WithUserLines(reason, firstLine, split).GetString(),
                    LineOf(userText, line).GetString());
     ReportBinding(message, object);
     m_Lua.RegisterUncompiledFunction(page, object, record.name, text);

@@ -5,8 +5,8 @@
 // by id, the pointer and the sounds. The project, a layer above, implements this, so the
 // engines and their functions reach it without including any of the project's headers.
 #include "platform/String.h"
-#include "sdk/core/QmrTaskMode.h"
 #include "sdk/page/ProjectFileKind.h"
+#include "sdk/quillmar/QmrTaskMode.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // server writes for anyone.
 // Input lines: "set NAME VALUE" (a variable of picture\Plant.svg; answers "ok"), "quit".
 #include "platform/Utf.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <iostream>
 #include <string>

@@ -8,7 +8,7 @@
 #include "app/ProjectFiles.h"
 #include "platform/File.h"
 #include "platform/Utf.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <filesystem>
 #include <iostream>

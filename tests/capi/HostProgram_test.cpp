@@ -1,7 +1,7 @@
 // A C++ host as the main program is one: it includes only the API header, links only against
 // the shared library and drives a copy of the fixture project through its life. With the
 // argument "widget" the project runs without a worker thread, its work on this thread.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tests/support/TreePaths.h"
 
 #include <cstdio>

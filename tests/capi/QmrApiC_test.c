@@ -1,5 +1,5 @@
 /* Every export of the C API is reachable from C; the lifecycle runs from C. */
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <stdio.h>
 

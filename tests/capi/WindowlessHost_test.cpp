@@ -3,7 +3,7 @@
 // compiler. Its views have no window and are views all the same: their pages tick at the
 // runtime's period, their scripts run and their frames are drawn off screen, in a view of its
 // own and in the runtime view. A script that does not compile is told to the host.
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tests/support/TreePaths.h"
 
 #include <chrono>

@@ -8,8 +8,8 @@
 #include "sdk/db/DBManager.h"
 #include "sdk/project/DataLogicHandler.h"
 #include "sdk/project/QMRProject.h"
-#include "sdk/project/QmrApi.h"
 #include "sdk/project/TaskManager.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TreePaths.h"
 

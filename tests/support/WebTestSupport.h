@@ -5,7 +5,7 @@
 #include "platform/Sqlite.h"
 #include "platform/Utf.h"
 #include "sdk/net/WebServer.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 #include "tests/support/ProjectFixture.h"
 
 #include "sdk/db/DBManager.h"

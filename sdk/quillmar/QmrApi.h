@@ -24,7 +24,7 @@ typedef struct CX3DNodeBase CX3DNodeBase;
 typedef struct CQMRView CQMRView;
 typedef struct StructItem StructItem;
 #endif
-#include "sdk/core/QmrTaskMode.h"
+#include "QmrTaskMode.h"
 struct lua_State;
 
 #ifndef QM_EXPORT

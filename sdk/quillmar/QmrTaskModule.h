@@ -15,7 +15,7 @@
 #include <uchar.h>
 #endif
 // The modes OnModeChange passes (QMR_MODE_EDIT ... QMR_MODE_RUN).
-#include "sdk/core/QmrTaskMode.h"
+#include "QmrTaskMode.h"
 
 #ifdef QM_BUILDING_SDK
 // The library's own descriptor; the asserts below hold for both definitions.
