@@ -121,7 +121,7 @@ CDlgAddTask::CDlgAddTask(wxWindow *parent, const CString &pluginFolder)
                             wxCB_DROPDOWN);
   m_pModule = new wxComboBox(this, ID_MODULE, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxArrayString(), wxCB_DROPDOWN | wxCB_SORT);
-  auto *browse = new wxButton(this, ID_BROWSE, "Browse...");
+  auto *browse = new wxButton(this, ID_BROWSE, "&Browse...");
   auto *show = new wxButton(this, ID_SHOW_PLUGINS, "Show Plugin");
   m_pPlugins = new wxListCtrl(this, ID_PLUGIN_LIST, wxDefaultPosition, wxSize(190, 120),
                               wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxLC_SINGLE_SEL);
@@ -314,6 +314,9 @@ bool CDlgAddTask::InstallModuleFile(const CString &path) {
     at = m_pModule->Append(module);
   m_pModule->SetSelection(at);
   OnModuleChosen();
+  // The cycle is then what is left to choose.
+  if (m_pCycle->GetSelection() == wxNOT_FOUND)
+    m_pCycle->SetFocus();
   return true;
 }
 

@@ -116,6 +116,9 @@ void CFileView::AddTask() {
   FillTaskBranch(qmrGetActiveProject());
   RefreshSymbolPane(kHmi);
   RefreshSymbolPane(kLogic);
+  // The symbol panes shown again take the keyboard with them; it stays with the explorer the
+  // command came from, where the frame's keys work.
+  m_pTree->SetFocus();
 }
 
 void CFileView::RunFrameItemCommand(int command) {
