@@ -10,6 +10,12 @@
   // Time between the end of one poll of the page's values and the next; main_taskview runs once
   // per poll.
   const kPollPeriod = 250;
+  // While the server does not answer, the wait before the next try starts here and doubles up
+  // to the longest.
+  const kRetryFirst = 1000;
+  const kRetryLongest = 30000;
+  // The SVG namespace, for the shapes the viewer draws itself.
+  const kSvg = 'http://www.w3.org/2000/svg';
   // The event handlers an object's script may define, and the DOM events that call them.
   const kEventHandlers = {
     _onclick: 'click',
@@ -36,6 +42,34 @@
     document.getElementById('qm-notice').textContent = text;
   }
 
+  // printf's %g: precision significant digits, trailing zeros dropped, the exponent form for
+  // exponents below -4 or from the precision on.
+  function FormatG(number, precision, keepZeros) {
+    if (!Number.isFinite(number))
+      return Number.isNaN(number) ? 'nan' : number < 0 ? '-inf' : 'inf';
+    const digits = precision === 0 ? 1 : precision;
+    const [, exponentText] = number.toExponential(digits - 1).split('e');
+    const exponent = Number(exponentText);
+    const strip = (text) => keepZeros || !text.includes('.') ? text
+                                                              : text.replace(/\.?0+$/, '');
+    if (exponent < -4 || exponent >= digits) {
+      const [mantissa] = number.toExponential(digits - 1).split('e');
+      const sign = exponent < 0 ? '-' : '+';
+      return strip(mantissa) + 'e' + sign + String(Math.abs(exponent)).padStart(2, '0');
+    }
+    return strip(number.toFixed(Math.max(digits - 1 - exponent, 0)));
+  }
+
+  // A value's text as the program shows it in a text without a format: numbers as "%g" (the
+  // server sends floats as "%f"), the rest as sent.
+  function PlainText(name, text) {
+    const type = types.get(name) || '';
+    if ((type === 'float' || type === 'double') && text.trim() !== '' &&
+        !Number.isNaN(Number(text)))
+      return FormatG(Number(text), 6, false);
+    return text;
+  }
+
   // A value's text as the script sees it: a number, a bool or the text itself.
   function ScriptValue(name, text) {
     if (text === undefined)
@@ -53,7 +87,8 @@
   // the bare name for a page variable (owned by the page's root or by the object whose script
   // uses it).
   function ValueName(path) {
-    const name = String(path).replaceAll('"', '').trim();
+    // A "#" in front is the page's way of naming a bound variable.
+    const name = String(path).replaceAll('"', '').trim().replace(/^#/, '');
     if (values.has(name) || types.has(name))
       return name;
     const dot = name.lastIndexOf('.');
@@ -85,9 +120,57 @@
     return ScriptValue(name, values.get(name));
   }
 
+  // Names that a script tried to write a number to that is none (a value not read yet, a
+  // division by zero): reported once each, never written.
+  const refusedWrites = new Set();
+
   function SetValue(path, value) {
+    const name = ValueName(path);
+    if (typeof value === 'number' && !Number.isFinite(value)) {
+      if (!refusedWrites.has(name)) {
+        refusedWrites.add(name);
+        console.error(`${name} is not written: ${value} is no number`);
+      }
+      return Promise.resolve('FAIL');
+    }
     const text = typeof value === 'boolean' ? (value ? 'TRUE' : 'FALSE') : value;
-    return WriteValue(ValueName(path), text);
+    return WriteValue(name, text);
+  }
+
+  // The element a script's attribute path names: ids separated by "." (an object, then shapes
+  // inside it), the last part the attribute; null when an id is not on the page.
+  function AttributeTarget(path) {
+    const parts = String(path).split('.');
+    const attribute = parts.pop();
+    let element = null;
+    for (const id of parts) {
+      const scope = element || rootElement;
+      if (!scope)
+        return null;
+      element = scope.id === id ? scope : scope.querySelector('#' + CSS.escape(id));
+      if (!element)
+        return null;
+    }
+    return element && attribute ? { element, attribute } : null;
+  }
+
+  function SetAttribute(path, value) {
+    const target = AttributeTarget(path);
+    if (!target)
+      return false;
+    if (target.attribute === 'text')
+      target.element.textContent = String(value);
+    else
+      target.element.setAttribute(target.attribute, String(value));
+    return true;
+  }
+
+  function GetAttribute(path) {
+    const target = AttributeTarget(path);
+    if (!target)
+      return '';
+    return target.attribute === 'text' ? target.element.textContent
+                                       : target.element.getAttribute(target.attribute) || '';
   }
 
   function PrintMessage(...text) {
@@ -198,7 +281,11 @@
           out = out.toUpperCase();
         break;
       case 'g': case 'G':
-        out = Number.isNaN(number) ? text : String(Number(number.toPrecision(+(precision || 6))));
+        out = Number.isNaN(number) ? text :
+                                     FormatG(number, precision === undefined ? 6 : +precision,
+                                             flags.includes('#'));
+        if (conversion === 'G')
+          out = out.toUpperCase();
         break;
       case 'x': case 'X':
         out = Number.isNaN(number) ? text : Math.trunc(number).toString(16);
@@ -236,21 +323,33 @@
       const name = ValueName(bound.slice(1));
       if (!values.has(name))
         continue;
-      text.textContent = FormatValue(text.getAttribute('variable-format'), values.get(name));
+      const format = text.getAttribute('variable-format');
+      text.textContent = format ? FormatValue(format, values.get(name))
+                                : PlainText(name, values.get(name));
     }
+    DrawTrends();
   }
 
+  // The wait before the next try while the server does not answer; 0 while it does.
+  let retryDelay = 0;
+
   async function Poll() {
+    let next = kPollPeriod;
     try {
       const reply = await fetch('/getpicturevalue?page=' + encodeURIComponent(pageName));
       const answer = await QmSession.reply(reply);
+      if (retryDelay !== 0 && answer.RESULT === 'OK')
+        Notice('');
+      retryDelay = 0;
       if (answer.RESULT === 'OK') {
+        projectTime = ProjectMilliseconds(answer.TIME);
         for (const value of answer.VALUES || []) {
           values.set(value.VARIABLE, value.VALUE);
           const dot = value.VARIABLE.indexOf('.');
           if (dot > 0)
             HolderOf(value.VARIABLE.slice(0, dot));
         }
+        TakeSamples();
         document.getElementById('qm-time').textContent = answer.TIME || '';
         if (typeof window.main_taskview === 'function')
           Guarded('page', 'main_taskview', window.main_taskview)();
@@ -260,9 +359,177 @@
         Notice('The project does not run this page: ' + (answer.MESSAGE || answer.RESULT_CODE));
       }
     } catch (error) {
-      Notice('The server does not answer: ' + error.message);
+      // The server is gone (stopped, or the program ended): asked again less and less often.
+      retryDelay = retryDelay === 0 ? kRetryFirst : Math.min(retryDelay * 2, kRetryLongest);
+      next = retryDelay;
+      Notice(`The server does not answer (${error.message}); trying again in ` +
+             `${Math.round(retryDelay / 1000)} s.`);
     }
-    setTimeout(Poll, kPollPeriod);
+    setTimeout(Poll, next);
+  }
+
+  // The project time of the last poll, in milliseconds, from its "TIME" text.
+  let projectTime = 0;
+
+  function ProjectMilliseconds(text) {
+    const m = /^(\d+)-(\d+)-(\d+) (\d+):(\d+):(\d+)\.(\d+)$/.exec(text || '');
+    if (!m)
+      return projectTime;
+    const date = new Date(0);
+    date.setUTCFullYear(+m[1], +m[2] - 1, +m[3]);
+    date.setUTCHours(+m[4], +m[5], +m[6], +m[7]);
+    return date.getTime();
+  }
+
+  // Elements of the export that a browser does not draw, shown as the program shows them: a
+  // pin's shapes as a group of their own; the page's own style, which the program draws for the
+  // page alone, kept from its shapes.
+  function ShowPageElements(documentOfPage, root) {
+    root.removeAttribute('style');
+    for (const pin of [...root.getElementsByTagName('pg-pin')]) {
+      const group = documentOfPage.createElementNS(kSvg, 'g');
+      for (const name of ['id', 'transform'])
+        if (pin.hasAttribute(name))
+          group.setAttribute(name, pin.getAttribute(name));
+      group.append(...pin.childNodes);
+      pin.replaceWith(group);
+    }
+  }
+
+  // The page's trend charts: each drawn in a group in place of its element, from the samples
+  // of its series' values: the history of a tag's series first, then a sample per poll.
+  const trends = [];
+
+  function Number0(element, name, fallback = 0) {
+    const number = Number.parseFloat(element?.getAttribute(name));
+    return Number.isFinite(number) ? number : fallback;
+  }
+
+  function SvgElement(name, attributes, parent) {
+    const element = document.createElementNS(kSvg, name);
+    for (const [key, value] of Object.entries(attributes))
+      element.setAttribute(key, String(value));
+    if (parent)
+      parent.append(element);
+    return element;
+  }
+
+  async function MountTrends() {
+    if (!rootElement)
+      return;
+    for (const chart of [...rootElement.getElementsByTagName('pg-trend')]) {
+      const width = Number0(chart, 'width', 200);
+      const height = Number0(chart, 'height', 100);
+      const group = SvgElement('g', { id: chart.getAttribute('id') || '', class: 'qm-trend',
+                                      transform: chart.getAttribute('transform') || '' });
+      const x0 = Number0(chart, 'x');
+      const y0 = Number0(chart, 'y');
+      SvgElement('rect', { x: x0, y: y0, width, height,
+                           fill: chart.getAttribute('fill') || 'white',
+                           'fill-opacity': chart.getAttribute('fill-opacity') || '1',
+                           stroke: chart.getAttribute('stroke') || 'none',
+                           'stroke-opacity': chart.getAttribute('stroke-opacity') || '1' }, group);
+      const title = chart.getElementsByTagName('pg-trendtitle')[0];
+      const titleText = title?.getAttribute('title') || '';
+      const top = titleText ? 28 : 8;
+      const area = { x: x0 + 44, y: y0 + top, width: Math.max(width - 56, 1),
+                     height: Math.max(height - top - 26, 1) };
+      if (titleText) {
+        const shown = SvgElement('text', { x: x0 + width / 2, y: y0 + 18, 'text-anchor': 'middle',
+                                           'font-family': title.getAttribute('font-family') ||
+                                               'Arial',
+                                           'font-size': title.getAttribute('font-size') || 15,
+                                           fill: title.getAttribute('font-color') || 'black' },
+                                 group);
+        shown.textContent = titleText;
+      }
+      SvgElement('rect', { x: area.x, y: area.y, width: area.width, height: area.height,
+                           fill: 'none', stroke: 'black', 'stroke-width': 1 }, group);
+      const labels = [];
+      for (let i = 0; i <= 4; ++i) {
+        const label = SvgElement('text', { x: area.x - 4, y: area.y + area.height * i / 4 + 4,
+                                           'text-anchor': 'end', 'font-family': 'Arial',
+                                           'font-size': 11 }, group);
+        labels.push(label);
+      }
+      const series = [];
+      for (const one of chart.getElementsByTagName('pg-trendseries')) {
+        const variable = (one.getAttribute('variable') || '').replace(/^@+/, '');
+        const line = SvgElement('polyline', { fill: 'none', points: '',
+                                              stroke: one.getAttribute('stroke') || 'red',
+                                              'stroke-width': one.getAttribute('stroke-width') ||
+                                                  1 }, group);
+        series.push({ variable, tag: (one.getAttribute('variable') || '').startsWith('@'),
+                      line, samples: [] });
+      }
+      chart.replaceWith(group);
+      const trend = { area, labels, series, duration: Number0(chart, 'duration', 300) * 1000,
+                      min: Number0(chart, 'yview-min', 0), max: Number0(chart, 'yview-max', 100),
+                      autoScale: chart.getAttribute('auto-scale') === 'on' };
+      trends.push(trend);
+      for (const one of series)
+        if (one.tag)
+          await LoadHistory(trend, one);
+    }
+  }
+
+  // The recorded history of a tag's series over the chart's span, oldest first.
+  async function LoadHistory(trend, one) {
+    try {
+      const query = QmSession.form([['tagid', '@' + one.variable],
+                                    ['duration', String(Math.round(trend.duration / 1000))],
+                                    ['endtime', '0']]);
+      const answer = await QmSession.reply(await fetch('/gethistoricaldata?' + query));
+      if (answer.RESULT !== 'OK')
+        return;
+      for (const row of (answer.VALUES || []).slice().reverse()) {
+        const value = Number(row.VALUE);
+        if (Number.isFinite(value))
+          one.samples.push([ProjectMilliseconds(row.TIME), value]);
+      }
+    } catch (error) {
+      console.error(`the history of ${one.variable}: ${error.message}`);
+    }
+  }
+
+  function TakeSamples() {
+    for (const trend of trends)
+      for (const one of trend.series) {
+        const value = Number(values.get(one.variable));
+        if (!values.has(one.variable) || !Number.isFinite(value))
+          continue;
+        one.samples.push([projectTime, value]);
+        const oldest = projectTime - trend.duration;
+        while (one.samples.length > 2 && one.samples[1][0] < oldest)
+          one.samples.shift();
+      }
+  }
+
+  function DrawTrends() {
+    for (const trend of trends) {
+      let { min, max } = trend;
+      if (trend.autoScale) {
+        const all = trend.series.flatMap((one) => one.samples.map(([, v]) => v));
+        if (all.length > 0) {
+          min = Math.min(min, ...all);
+          max = Math.max(max, ...all);
+        }
+      }
+      const span = max - min || 1;
+      const { area } = trend;
+      trend.labels.forEach((label, i) => {
+        label.textContent = FormatG(max - span * i / 4, 6, false);
+      });
+      const start = projectTime - trend.duration;
+      for (const one of trend.series) {
+        const points = one.samples.map(([time, value]) => {
+          const x = area.x + area.width * Math.max(time - start, 0) / trend.duration;
+          const y = area.y + area.height * (1 - (value - min) / span);
+          return `${x.toFixed(1)},${Math.min(Math.max(y, area.y), area.y + area.height).toFixed(1)}`;
+        });
+        one.line.setAttribute('points', points.join(' '));
+      }
+    }
   }
 
   async function LoadPage() {
@@ -315,6 +582,7 @@
                       script.textContent]);
       script.remove();
     }
+    ShowPageElements(parsed, root);
     rootElement = document.importNode(root, true);
     document.getElementById('qm-page').replaceChildren(rootElement);
     if (window.root_obj_id)
@@ -331,11 +599,12 @@
     for (const { functions } of holders.values())
       if (functions._onload)
         functions._onload();
+    await MountTrends();
     Poll();
   }
 
   // The names the export's scripts call.
-  Object.assign(window, { GetValue, SetValue, PrintMessage, Draw_All });
+  Object.assign(window, { GetValue, SetValue, SetAttribute, GetAttribute, PrintMessage, Draw_All });
   QmSession.mount((user) => {
     if (user)
       Notice('');
