@@ -95,8 +95,15 @@
     return dot >= 0 ? name.slice(dot + 1) : name;
   }
 
+  // Whether the server refused a write for want of a login, and no one has logged in since.
+  let writesRefused = false;
+  // Whether main_taskview runs: its writes wait for a login once one was refused, so that the
+  // page does not ask the server four times a second for what it refuses.
+  let inTaskView = false;
+
   function ShowWriteState(code) {
     document.getElementById('qm-state').textContent = code;
+    writesRefused = code === 'CODE_LOGIN_REQUIRED';
     if (code === 'CODE_LOGIN_REQUIRED') {
       QmSession.forget();
       Notice('Log in to change values.');
@@ -133,6 +140,8 @@
       }
       return Promise.resolve('FAIL');
     }
+    if (inTaskView && writesRefused && !QmSession.user())
+      return Promise.resolve('FAIL');
     const text = typeof value === 'boolean' ? (value ? 'TRUE' : 'FALSE') : value;
     return WriteValue(name, text);
   }
@@ -343,6 +352,7 @@
       retryDelay = 0;
       if (answer.RESULT === 'OK') {
         projectTime = ProjectMilliseconds(answer.TIME);
+        simulationTime = answer.TIME_FORMAT !== 'SYS';
         for (const value of answer.VALUES || []) {
           values.set(value.VARIABLE, value.VALUE);
           const dot = value.VARIABLE.indexOf('.');
@@ -351,10 +361,15 @@
         }
         TakeSamples();
         document.getElementById('qm-time').textContent = answer.TIME || '';
-        if (typeof window.main_taskview === 'function')
-          Guarded('page', 'main_taskview', window.main_taskview)();
-        else
-          Draw_All(rootElement);
+        inTaskView = true;
+        try {
+          if (typeof window.main_taskview === 'function')
+            Guarded('page', 'main_taskview', window.main_taskview)();
+          else
+            Draw_All(rootElement);
+        } finally {
+          inTaskView = false;
+        }
       } else {
         Notice('The project does not run this page: ' + (answer.MESSAGE || answer.RESULT_CODE));
       }
@@ -370,6 +385,8 @@
 
   // The project time of the last poll, in milliseconds, from its "TIME" text.
   let projectTime = 0;
+  // Whether the project counts simulation time (from 1601-01-01) rather than the date.
+  let simulationTime = true;
 
   function ProjectMilliseconds(text) {
     const m = /^(\d+)-(\d+)-(\d+) (\d+):(\d+):(\d+)\.(\d+)$/.exec(text || '');
@@ -382,10 +399,17 @@
   }
 
   // Elements of the export that a browser does not draw, shown as the program shows them: a
-  // pin's shapes as a group of their own; the page's own style, which the program draws for the
-  // page alone, kept from its shapes.
+  // pin's shapes as a group of their own; a symbol's shapes outside its box; the page's own
+  // style, which the program draws for the page alone, kept from its shapes.
   function ShowPageElements(documentOfPage, root) {
     root.removeAttribute('style');
+    // The program draws a symbol's shapes beyond its box too (pins sit on its edge).
+    for (const symbol of root.getElementsByTagName('symbol'))
+      symbol.setAttribute('overflow', 'visible');
+    // A page of the program's own drawing rules fills its texts and strokes no outline.
+    if (root.getAttribute('pg-drawing-rules') !== 'svg')
+      for (const text of root.getElementsByTagName('text'))
+        text.setAttribute('stroke', 'none');
     for (const pin of [...root.getElementsByTagName('pg-pin')]) {
       const group = documentOfPage.createElementNS(kSvg, 'g');
       for (const name of ['id', 'transform'])
@@ -414,56 +438,101 @@
     return element;
   }
 
+  // The text of a time on a chart's axis: the project clock's hours, minutes and seconds.
+  function ClockText(milliseconds) {
+    const date = new Date(milliseconds);
+    const two = (n) => String(n).padStart(2, '0');
+    return `${two(date.getUTCHours())}:${two(date.getUTCMinutes())}:${two(date.getUTCSeconds())}`;
+  }
+
   async function MountTrends() {
     if (!rootElement)
       return;
     for (const chart of [...rootElement.getElementsByTagName('pg-trend')]) {
       const width = Number0(chart, 'width', 200);
       const height = Number0(chart, 'height', 100);
+      // The chart's own colours only: nothing of the page's is inherited.
       const group = SvgElement('g', { id: chart.getAttribute('id') || '', class: 'qm-trend',
-                                      transform: chart.getAttribute('transform') || '' });
+                                      transform: chart.getAttribute('transform') || '',
+                                      stroke: 'none', 'font-family': 'Arial' });
       const x0 = Number0(chart, 'x');
       const y0 = Number0(chart, 'y');
       SvgElement('rect', { x: x0, y: y0, width, height,
                            fill: chart.getAttribute('fill') || 'white',
-                           'fill-opacity': chart.getAttribute('fill-opacity') || '1',
-                           stroke: chart.getAttribute('stroke') || 'none',
-                           'stroke-opacity': chart.getAttribute('stroke-opacity') || '1' }, group);
+                           'fill-opacity': chart.getAttribute('fill-opacity') || '1' }, group);
       const title = chart.getElementsByTagName('pg-trendtitle')[0];
-      const titleText = title?.getAttribute('title') || '';
-      const top = titleText ? 28 : 8;
-      const area = { x: x0 + 44, y: y0 + top, width: Math.max(width - 56, 1),
-                     height: Math.max(height - top - 26, 1) };
+      const titleText = chart.getAttribute('title-visible') !== 'hidden' ?
+                            title?.getAttribute('title') || '' : '';
+      const legend = chart.getAttribute('legend-visible') === 'visible';
+      const graph = chart.getElementsByTagName('pg-trendgraph')[0];
+      // The plot as the program lays it out: the axes' labels left and below, the title above,
+      // the legend to the right.
+      const top = y0 + (titleText ? 30 : 10);
+      const area = { x: x0 + 27, y: top, width: Math.max(width - 27 - (legend ? 152 : 12), 1),
+                     height: Math.max(y0 + height - 27 - top, 1) };
       if (titleText) {
-        const shown = SvgElement('text', { x: x0 + width / 2, y: y0 + 18, 'text-anchor': 'middle',
-                                           'font-family': title.getAttribute('font-family') ||
-                                               'Arial',
+        const shown = SvgElement('text', { x: x0 + width / 2, y: y0 + 23, 'text-anchor': 'middle',
                                            'font-size': title.getAttribute('font-size') || 15,
                                            fill: title.getAttribute('font-color') || 'black' },
                                  group);
         shown.textContent = titleText;
       }
+      const columns = Math.max(Number0(graph, 'xaxis-count', 5), 1);
+      const rows = Math.max(Number0(graph, 'yaxis-count', 5), 1);
+      const grid = graph?.getAttribute('grid-stroke') || 'black';
+      for (let i = 1; i < columns; ++i) {
+        const x = area.x + area.width * i / columns;
+        SvgElement('line', { x1: x, y1: area.y, x2: x, y2: area.y + area.height, stroke: grid,
+                             'stroke-width': 1 }, group);
+      }
+      for (let i = 1; i < rows; ++i) {
+        const y = area.y + area.height * i / rows;
+        SvgElement('line', { x1: area.x, y1: y, x2: area.x + area.width, y2: y, stroke: grid,
+                             'stroke-width': 1 }, group);
+      }
       SvgElement('rect', { x: area.x, y: area.y, width: area.width, height: area.height,
-                           fill: 'none', stroke: 'black', 'stroke-width': 1 }, group);
+                           fill: 'none', stroke: chart.getAttribute('stroke') || 'black',
+                           'stroke-width': 2 }, group);
       const labels = [];
-      for (let i = 0; i <= 4; ++i) {
-        const label = SvgElement('text', { x: area.x - 4, y: area.y + area.height * i / 4 + 4,
-                                           'text-anchor': 'end', 'font-family': 'Arial',
-                                           'font-size': 11 }, group);
+      for (let i = 0; i <= rows; ++i) {
+        const label = SvgElement('text', { x: area.x - 4, y: area.y + area.height * i / rows + 4,
+                                           'text-anchor': 'end', 'font-size': 11,
+                                           fill: 'black' }, group);
         labels.push(label);
       }
+      const times = [];
+      for (let i = 0; i <= columns; ++i) {
+        const label = SvgElement('text', { x: area.x + area.width * i / columns,
+                                           y: area.y + area.height + 16, 'text-anchor': 'middle',
+                                           'font-size': 11, fill: 'black' }, group);
+        times.push(label);
+      }
       const series = [];
+      let row = 0;
       for (const one of chart.getElementsByTagName('pg-trendseries')) {
-        const variable = (one.getAttribute('variable') || '').replace(/^@+/, '');
-        const line = SvgElement('polyline', { fill: 'none', points: '',
-                                              stroke: one.getAttribute('stroke') || 'red',
+        const variable = (one.getAttribute('variable') || '').replace(/^[@#]+/, '');
+        const stroke = one.getAttribute('stroke') || 'red';
+        const line = SvgElement('polyline', { fill: 'none', points: '', stroke,
                                               'stroke-width': one.getAttribute('stroke-width') ||
                                                   1 }, group);
-        series.push({ variable, tag: (one.getAttribute('variable') || '').startsWith('@'),
-                      line, samples: [] });
+        let legendText = null;
+        if (legend) {
+          const lx = area.x + area.width + 10;
+          const ly = area.y + 12 + row * 24;
+          SvgElement('rect', { x: lx, y: ly, width: 132, height: 24, fill: 'none',
+                               stroke: chart.getAttribute('stroke') || 'black' }, group);
+          SvgElement('line', { x1: lx + 6, y1: ly + 12, x2: lx + 20, y2: ly + 12, stroke,
+                               'stroke-width': 2 }, group);
+          legendText = SvgElement('text', { x: lx + 24, y: ly + 16, 'font-size': 12,
+                                            fill: 'black' }, group);
+        }
+        series.push({ variable, name: one.getAttribute('id') || variable, line, legendText,
+                      tag: (one.getAttribute('variable') || '').startsWith('@'), samples: [] });
+        ++row;
       }
       chart.replaceWith(group);
-      const trend = { area, labels, series, duration: Number0(chart, 'duration', 300) * 1000,
+      const trend = { area, labels, times, series, rows, columns,
+                      duration: Number0(chart, 'duration', 300) * 1000,
                       min: Number0(chart, 'yview-min', 0), max: Number0(chart, 'yview-max', 100),
                       autoScale: chart.getAttribute('auto-scale') === 'on' };
       trends.push(trend);
@@ -505,6 +574,9 @@
       }
   }
 
+  // The start of the project clock in simulation time (1601-01-01), which no chart goes before.
+  const kClockStart = Date.UTC(1601, 0, 1);
+
   function DrawTrends() {
     for (const trend of trends) {
       let { min, max } = trend;
@@ -518,9 +590,13 @@
       const span = max - min || 1;
       const { area } = trend;
       trend.labels.forEach((label, i) => {
-        label.textContent = FormatG(max - span * i / 4, 6, false);
+        label.textContent = FormatG(max - span * i / trend.rows, 6, false);
       });
-      const start = projectTime - trend.duration;
+      const start = simulationTime ? Math.max(projectTime - trend.duration, kClockStart)
+                                   : projectTime - trend.duration;
+      trend.times.forEach((label, i) => {
+        label.textContent = ClockText(start + trend.duration * i / trend.columns);
+      });
       for (const one of trend.series) {
         const points = one.samples.map(([time, value]) => {
           const x = area.x + area.width * Math.max(time - start, 0) / trend.duration;
@@ -528,6 +604,10 @@
           return `${x.toFixed(1)},${Math.min(Math.max(y, area.y), area.y + area.height).toFixed(1)}`;
         });
         one.line.setAttribute('points', points.join(' '));
+        if (one.legendText) {
+          const last = one.samples.length ? one.samples[one.samples.length - 1][1] : 0;
+          one.legendText.textContent = `${one.name} ${last.toFixed(2)}`;
+        }
       }
     }
   }
@@ -606,8 +686,10 @@
   // The names the export's scripts call.
   Object.assign(window, { GetValue, SetValue, SetAttribute, GetAttribute, PrintMessage, Draw_All });
   QmSession.mount((user) => {
-    if (user)
+    if (user) {
+      writesRefused = false;
       Notice('');
+    }
   });
   window.addEventListener('hashchange', () => location.reload());
   LoadPage();
