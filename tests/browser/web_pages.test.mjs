@@ -195,6 +195,11 @@ try {
   await waitLamp('rgb(0,200,0)', 'main_taskview after the write');
   if ((await served()) !== '42')
     fail('the logged-in click left ' + (await served()));
+  // A script names a bound variable as the page binds it, with "#".
+  await tab.evaluate(() => SetValue('#level', 43));
+  await waitText('#shown', '43', 'a write of "#level"');
+  await tab.evaluate(() => SetValue('#level', 42));
+  await waitText('#shown', '42', 'a write of "#level" back');
 
   // The start page now lists the page, and its link opens it.
   await tab.goto(base + 'www/index.html', { waitUntil: 'load' });
