@@ -165,6 +165,20 @@ try {
   }
   await tab.waitForFunction((b) => document.querySelector('#levelTrend polyline')
                                        .getAttribute('points') !== b, kWait, before);
+  // Below half the level the pump's script shows it running.
+  try {
+    await tab.waitForFunction(() => document.getElementById('rotor').getAttribute('fill') ===
+                                     'rgb(40,200,40)', kWait);
+  } catch {
+    fail('the rotor shows ' + await tab.$eval('#rotor', (node) => node.getAttribute('fill')));
+  }
+  // Its count of the flow is refused without a login.
+  try {
+    await tab.waitForFunction(() => document.getElementById('qm-state').textContent ===
+                                     'CODE_LOGIN_REQUIRED', kWait);
+  } catch {
+    fail('the flow\'s write shows ' + await tab.$eval('#qm-state', (node) => node.textContent));
+  }
   const moved = await BlockMeans(browser, await shot());
   if (!differs(blockAt(viewer, 100, 175), blockAt(moved, 100, 175)))
     fail('the tank looks the same at level 20 as at 50');
