@@ -2,9 +2,11 @@
 # The web server under load, beside nginx serving the same bytes: a release host serves the
 # fixture project on 127.0.0.1, nginx-light the body and type of our /getvalue reply and one
 # 4 KiB www file; wrk drives both alike (keep-alive, same threads, connections and time), one
-# run each per round. Prints req/s, the ratio to nginx (goals: /getvalue >= 0.5x, static >= 0.8x),
-# errors and p99 latency. Needs `scripts/setup bench` (wrk, nginx-light); not part of the tests.
-#   bench/web_load.sh [seconds] [connections] [threads]
+# run each per round, at each of the connection counts given. Prints req/s, the ratio to nginx
+# (goals: /getvalue >= 0.8x, static >= 0.8x), errors, p50 and p99 latency and the ratio of the p99s
+# (goal: ours <= 1.5x nginx's). Needs `scripts/setup bench` (wrk, nginx-light); not part of the
+# tests.
+#   bench/web_load.sh [seconds] [connections,...] [threads]
 # Each measured run follows a warm-up of QM_WRK_WARMUP seconds (2) on the same server and path;
 # QM_WEB_ROUNDS (3) rounds alternate the servers and the medians are printed, the ratio being
 # that of the two medians of req/s, with the CPU time
@@ -17,7 +19,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QM_BUILD:-$root/build/release}"
 seconds="${1:-10}"
-connections="${2:-32}"
+connection_counts="${2:-1,32,256}"
 threads="${3:-2}"
 warmup="${QM_WRK_WARMUP:-2}"
 rounds="${QM_WEB_ROUNDS:-3}"
@@ -122,27 +124,30 @@ cpu_ticks() {
   echo "$total"
 }
 
-# One wrk run after a warm-up: "req/s errors p99 cpu-microseconds-per-request" of the server
-# processes given after the URL.
+# One wrk run after a warm-up: "req/s errors p50 p99 cpu-microseconds-per-request" of the
+# server processes given after the URL.
 measure() {
   local url="$1" out
   shift
+  # wrk needs a connection for each of its threads.
+  local t=$((threads < connections ? threads : connections))
   if ((warmup > 0)); then
-    "${pin_wrk[@]}" wrk -t"$threads" -c"$connections" -d"${warmup}s" "$url" >/dev/null
+    "${pin_wrk[@]}" wrk -t"$t" -c"$connections" -d"${warmup}s" "$url" >/dev/null
   fi
   local before after
   before="$(cpu_ticks "$@")"
-  out="$("${pin_wrk[@]}" wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency "$url")"
+  out="$("${pin_wrk[@]}" wrk -t"$t" -c"$connections" -d"${seconds}s" --latency "$url")"
   after="$(cpu_ticks "$@")"
   [[ -n "${QM_WRK_VERBOSE:-}" ]] && echo "$out" >&2
-  local rate errors p99 requests
+  local rate errors p50 p99 requests
   rate="$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")"
   requests="$(awk '/requests in/ {print $1}' <<<"$out")"
   errors="$(awk '/Socket errors:/ {gsub(",", ""); s=$4+$6+$8+$10} /Non-2xx/ {n=$5} END {print s+n+0}' <<<"$out")"
+  p50="$(awk '$1 == "50%" {print $2}' <<<"$out")"
   p99="$(awk '$1 == "99%" {print $2}' <<<"$out")"
   local cpu
   cpu="$(python3 -c "print(f'{($after - $before) / $(getconf CLK_TCK) / max($requests, 1) * 1e6:.1f}')")"
-  echo "$rate $errors $p99 $cpu"
+  echo "$rate $errors $p50 $p99 $cpu"
 }
 
 # A wrk latency ("850.00us", "12.34ms", "1.20s") in milliseconds.
@@ -155,29 +160,36 @@ median() {
   python3 -c 'import statistics, sys; print(statistics.median(float(v) for v in sys.argv[1:]))' "$@"
 }
 
+for connections in ${connection_counts//,/ }; do
 echo "wrk: $threads threads, $connections connections, ${seconds} s after ${warmup} s, $rounds rounds; cores: wrk ${wrk_cpus:-any}, servers ${server_cpus:-any} (nginx $workers workers)"
-printf '%-10s %10s %10s %7s %6s %7s %9s %9s %9s %9s %6s\n' path ours nginx ratio goal errors \
-  p99-ours p99-nginx cpu-ours cpu-nginx cpu-x
-for row in "getvalue $value_path 0.5" "static $static_path 0.8"; do
+printf '%-10s %10s %10s %7s %6s %7s %9s %9s %9s %9s %7s %9s %9s %6s\n' path ours nginx ratio goal \
+  errors p50-ours p50-nginx p99-ours p99-nginx p99-x cpu-ours cpu-nginx cpu-x
+for row in "getvalue $value_path 0.8" "static $static_path 0.8"; do
   read -r name path goal <<<"$row"
-  our_rates=() nginx_rates=() our_p99s=() nginx_p99s=() our_cpus=() nginx_cpus=()
+  our_rates=() nginx_rates=() our_p50s=() nginx_p50s=() our_p99s=() nginx_p99s=() our_cpus=()
+  nginx_cpus=()
   errors=0
   # Rounds alternate the two servers, so that a change of the machine's load falls on both.
   for ((round = 0; round < rounds; ++round)); do
-    read -r our_rate our_errors our_p99 our_cpu <<<"$(measure "http://127.0.0.1:$ours$path" "$host_pid")"
-    read -r nginx_rate nginx_errors nginx_p99 nginx_cpu <<<"$(measure "http://127.0.0.1:$theirs$path" \
+    read -r our_rate our_errors our_p50 our_p99 our_cpu <<<"$(measure "http://127.0.0.1:$ours$path" "$host_pid")"
+    read -r nginx_rate nginx_errors nginx_p50 nginx_p99 nginx_cpu <<<"$(measure "http://127.0.0.1:$theirs$path" \
       "$nginx_pid" $(pgrep -P "$nginx_pid"))"
     our_rates+=("$our_rate") nginx_rates+=("$nginx_rate")
+    our_p50s+=("$(to_ms "$our_p50")") nginx_p50s+=("$(to_ms "$nginx_p50")")
     our_p99s+=("$(to_ms "$our_p99")") nginx_p99s+=("$(to_ms "$nginx_p99")")
     our_cpus+=("$our_cpu") nginx_cpus+=("$nginx_cpu")
     errors=$((errors + our_errors + nginx_errors))
   done
   our_median="$(median "${our_rates[@]}")"
   nginx_median="$(median "${nginx_rates[@]}")"
-  printf '%-10s %10.0f %10.0f %6.2fx %5sx %7s %7.2fms %7.2fms %7.1fus %7.1fus %5.2fx\n' "$name" \
-    "$our_median" "$nginx_median" "$(python3 -c "print($our_median / $nginx_median)")" "$goal" \
-    "$errors" "$(median "${our_p99s[@]}")" "$(median "${nginx_p99s[@]}")" "$(median "${our_cpus[@]}")" \
-    "$(median "${nginx_cpus[@]}")" \
+  our_p99="$(median "${our_p99s[@]}")"
+  nginx_p99="$(median "${nginx_p99s[@]}")"
+  printf '%-10s %10.0f %10.0f %6.2fx %5sx %7s %7.2fms %7.2fms %7.2fms %7.2fms %6.2fx %7.1fus %7.1fus %5.2fx\n' \
+    "$name" "$our_median" "$nginx_median" "$(python3 -c "print($our_median / $nginx_median)")" \
+    "$goal" "$errors" "$(median "${our_p50s[@]}")" "$(median "${nginx_p50s[@]}")" "$our_p99" \
+    "$nginx_p99" "$(python3 -c "print($our_p99 / max($nginx_p99, 1e-9))")" \
+    "$(median "${our_cpus[@]}")" "$(median "${nginx_cpus[@]}")" \
     "$(python3 -c "print($(median "${nginx_cpus[@]}") / max($(median "${our_cpus[@]}"), 1e-9))")"
+done
 done
 echo quit >&3

@@ -1,5 +1,7 @@
 // Users and their passwords, slave devices and the log.
 #include "sdk/db/DBConnector.h"
+
+#include "platform/Time.h"
 #include "sdk/db/DBProjectServices.h"
 
 #include <sodium.h>
@@ -63,7 +65,9 @@ CString FormatLine(const char16_t *format, const CString &a) {
 void CDBConnector::WriteLog(const CString &line) {
   qm::SqliteStatement insert =
       m_db.Prepare(u"INSERT INTO LOG_HISTORY (TIME, MESSAGE) VALUES (?, ?);");
-  insert.Bind(1, FormatDBTime(m_project.GetCurrentTime()));
+  // A log line says when it happened: the wall clock's date, also while the project counts
+  // simulation time from its start.
+  insert.Bind(1, FormatDBTime(static_cast<std::uint64_t>(qm::FileTimeNow())));
   insert.Bind(2, line);
   insert.Execute();
 }

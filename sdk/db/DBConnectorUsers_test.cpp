@@ -1,5 +1,6 @@
 #include "sdk/db/DBConnector.h"
 
+#include "platform/Time.h"
 #include "tests/support/DBTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,22 @@ TEST_F(DBConnectorUsersTest, WithdrawLogoutAndList) {
   EXPECT_EQ(Cell(u"SELECT group_concat(MESSAGE, '|') FROM LOG_HISTORY"),
             u"LOGOUT : USER(lee)|DELETE : USER(kim)");
   EXPECT_EQ(Number(u"SELECT count(*) FROM USER_INFO"), 2);
+}
+
+TEST_F(DBConnectorUsersTest, LogLinesCarryTheWallClocksDateInSimulationTime) {
+  // A project five seconds into its simulation time, on a day of the wall clock.
+  m_project.m_systemTime = false;
+  m_project.m_fixedTime = 5 * 10000000ull;
+  const qm::SystemTime day{2026, 12, 1, 28, 22, 40, 5, 250};
+  qm::ManualClock clock(*qm::SystemTimeToFileTime(day));
+  ASSERT_EQ(m_connector.AddUser(u"kim", u"Kim", u"pw", u"user"), DB_DONE);
+  UserLoginInfo info;
+  ASSERT_EQ(m_connector.LoginUser(u"kim", u"pw", info), DB_DONE);
+  clock.AdvanceMilliseconds(1500);
+  ASSERT_EQ(m_connector.LogoutUser(u"kim"), DB_DONE);
+  EXPECT_EQ(
+      Cell(u"SELECT group_concat(TIME || ' ' || MESSAGE, '|') FROM LOG_HISTORY"),
+      u"2026-12-28 22:40:05.250 LOGIN : USER(kim)|2026-12-28 22:40:06.750 LOGOUT : USER(kim)");
 }
 
 TEST_F(DBConnectorUsersTest, ValuesAreBoundNeverSpliced) {

@@ -43,6 +43,8 @@ struct WebReplyStruct {
   CString reason = u"OK";
   CString status = u"200";
   CString cookie;
+  // Where a redirection sends the browser; empty for no "Location".
+  CString location;
   // A static file's bytes, sent instead of body, as the server's file cache shares them.
   std::shared_ptr<const WebFileBytes> file;
 

@@ -83,30 +83,70 @@ bool SameNoCase(std::string_view a, std::string_view b) {
          });
 }
 
+// Whether a header name is a token: white space before the colon, or a name that is empty or
+// holds controls, would make a proxy and this server read the head differently.
+bool IsFieldName(std::string_view name) {
+  if (name.empty())
+    return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u > 0x20 && u < 0x7F && std::strchr("\"(),/:;<=>?@[\\]{}", c) == nullptr;
+  });
+}
+
 // The refusal of a request head that no browser sends, 0 when it is served: another method
-// than those served (405); an HTTP/1.1 request without Host (400); Content-Length lines that
-// disagree, which would let the rest of a body pass for a second request (400); a body coding
-// other than chunked, whose end could not be found (501).
+// than those served (405); an HTTP/1.1 request without Host or with several (400); a header
+// name with white space or other bytes no name holds (400); Content-Length lines that
+// disagree, or a Content-Length beside a body coding, either of which would let the rest of a
+// body pass for a second request (400); a body coding other than chunked, whose end could not
+// be found (501).
 unsigned CheckRequestHead(const char *method, const char *version,
                           const std::vector<std::pair<std::string, std::string>> &headers) {
   const std::string_view verb = method != nullptr ? method : "";
   if (verb != "GET" && verb != "HEAD" && verb != "POST")
     return MHD_HTTP_METHOD_NOT_ALLOWED;
-  bool host = false;
+  int hosts = 0;
+  bool coded = false;
+  bool unknownCoding = false;
   const std::string *length = nullptr;
   for (const auto &[name, value] : headers) {
+    if (!IsFieldName(name))
+      return MHD_HTTP_BAD_REQUEST;
     if (SameNoCase(name, MHD_HTTP_HEADER_HOST))
-      host = true;
+      ++hosts;
     else if (SameNoCase(name, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
       if (length != nullptr && *length != value)
         return MHD_HTTP_BAD_REQUEST;
       length = &value;
-    } else if (SameNoCase(name, MHD_HTTP_HEADER_TRANSFER_ENCODING) && !SameNoCase(value, "chunked"))
-      return MHD_HTTP_NOT_IMPLEMENTED;
+    } else if (SameNoCase(name, MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
+      coded = true;
+      unknownCoding = unknownCoding || !SameNoCase(value, "chunked");
+    }
   }
-  if (!host && version != nullptr && std::string_view(version) == MHD_HTTP_VERSION_1_1)
+  if (hosts > 1 || (coded && length != nullptr))
+    return MHD_HTTP_BAD_REQUEST;
+  if (unknownCoding)
+    return MHD_HTTP_NOT_IMPLEMENTED;
+  if (hosts == 0 && version != nullptr && std::string_view(version) == MHD_HTTP_VERSION_1_1)
     return MHD_HTTP_BAD_REQUEST;
   return 0;
+}
+
+// The origin form of a request target: a target in absolute form ("http://host:port/path?q")
+// loses its scheme and authority, which it gives in authority. Others stay as sent.
+std::string OriginForm(const std::string &target, std::string &authority) {
+  const std::size_t scheme = target.find("://");
+  if (scheme == std::string::npos || target.empty() || target.front() == '/')
+    return target;
+  const std::string name = target.substr(0, scheme);
+  if (!SameNoCase(name, "http") && !SameNoCase(name, "https"))
+    return target;
+  const std::size_t path = target.find_first_of("/?", scheme + 3);
+  authority =
+      target.substr(scheme + 3, path == std::string::npos ? std::string::npos : path - scheme - 3);
+  if (path == std::string::npos)
+    return "/";
+  return target[path] == '?' ? "/" + target.substr(path) : target.substr(path);
 }
 
 // Whether the request names another origin than the one it was sent to: its Origin, or without
@@ -157,6 +197,17 @@ bool ChangesState(int kind) {
   default:
     return false;
   }
+}
+
+// The REST kinds whose handler changes what the database or the server keeps, logins and
+// registrations included: a HEAD request of them is answered without running them.
+bool WritesWhenRun(int kind) {
+  return ChangesState(kind) || kind == kRestLogin || kind == kRestRegisterUser;
+}
+
+// The body of a reply whose length is not known without running its handler: none.
+ssize_t ReadNothing(void *, std::uint64_t, char *, std::size_t) {
+  return MHD_CONTENT_READER_END_OF_STREAM;
 }
 
 MHD_Response *EmptyResponse() {
@@ -271,6 +322,8 @@ struct CWebServer::RequestContext {
   bool answered = false;
   // The request names another origin than the server's.
   bool foreignOrigin = false;
+  // A HEAD request: answered as its GET is, without a body.
+  bool head = false;
   unsigned refusal = 0;
   std::int64_t dropped = 0;
   std::shared_ptr<PendingRest> pending;
@@ -339,6 +392,7 @@ void WebReplyStruct::Reset() {
   reason = u"OK";
   status = u"200";
   cookie = CString();
+  location = CString();
   file.reset();
 }
 
@@ -735,6 +789,8 @@ int CWebServer::Answer(MHD_Connection *connection, RequestContext &context, cons
   if (route.rest && context.foreignOrigin && ChangesState(route.kind) &&
       client.request.cookieLine.Find(u"session:") >= 0)
     return SendRefusal(connection, MHD_HTTP_FORBIDDEN, context);
+  if (route.rest && context.head && WritesWhenRun(route.kind))
+    return SendHeadOfWrite(connection, client, context, route.kind);
   if (route.rest)
     return SuspendForWorker(connection, client, context, route);
   return SendReply(connection, client, context);
@@ -751,6 +807,13 @@ int CWebServer::Intake(MHD_Connection *connection, WebClientStruct &client, Requ
         return MHD_YES;
       },
       &headers);
+  // A target in absolute form names the server itself: its authority stands for Host.
+  std::string authority;
+  const std::string target = OriginForm(context.rawTarget, authority);
+  if (!authority.empty())
+    for (auto &[name, value] : headers)
+      if (SameNoCase(name, MHD_HTTP_HEADER_HOST))
+        value = authority;
   // The head is in: the rest of the request and its answer get the longer idle time.
   client.headDue.store(0);
   MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, kIdleSeconds);
@@ -759,10 +822,12 @@ int CWebServer::Intake(MHD_Connection *connection, WebClientStruct &client, Requ
     return SendRefusal(connection, refusal, context);
   }
   context.foreignOrigin = ForeignOrigin(headers);
+  context.head = method != nullptr && std::string_view(method) == MHD_HTTP_METHOD_HEAD;
   client.reply.Reset();
   client.request = WebRequestStruct();
-  if (ReadRequestFields(client.request, method != nullptr ? method : "", context.rawTarget,
-                        version != nullptr ? version : "", headers) != 0) {
+  // A HEAD request is routed as its GET.
+  if (ReadRequestFields(client.request, context.head ? "GET" : (method != nullptr ? method : ""),
+                        target, version != nullptr ? version : "", headers) != 0) {
     context.refused = context.answered = true;
     return SendRefusal(connection, MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, context);
   }
@@ -780,6 +845,29 @@ int CWebServer::SendRefusal(MHD_Connection *connection, unsigned status, Request
   if (status == MHD_HTTP_METHOD_NOT_ALLOWED)
     MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, kServedMethods);
   const MHD_Result queued = MHD_queue_response(connection, status, response);
+  MHD_destroy_response(response);
+  if (queued == MHD_YES)
+    CountRequest(context);
+  return queued == MHD_YES;
+}
+
+int CWebServer::SendHeadOfWrite(MHD_Connection *connection, WebClientStruct &client,
+                                RequestContext &context, int kind) {
+  // The status, type and cookie its GET would carry; the length only running it would tell.
+  MHD_Response *response =
+      MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 1, &ReadNothing, nullptr, nullptr);
+  if (response == nullptr)
+    return false;
+  AddStandardHeaders(response);
+  // The extension module's replies have the type it gives them.
+  if (kind != kRestExtension)
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE,
+                            HeaderSafe(kJsonType, false).c_str());
+  if (!client.reply.cookie.IsEmpty())
+    MHD_add_response_header(
+        response, MHD_HTTP_HEADER_SET_COOKIE,
+        (HeaderSafe(client.reply.cookie, true) + "; Path=/; HttpOnly; SameSite=Strict").c_str());
+  const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_OK, response);
   MHD_destroy_response(response);
   if (queued == MHD_YES)
     CountRequest(context);
@@ -840,6 +928,9 @@ int CWebServer::SendReply(MHD_Connection *connection, WebClientStruct &client,
         HeaderSafe(reply.cookie, true) + "; Path=/; HttpOnly; SameSite=Strict";
     MHD_add_response_header(response, MHD_HTTP_HEADER_SET_COOKIE, cookie.c_str());
   }
+  if (!reply.location.IsEmpty())
+    MHD_add_response_header(response, MHD_HTTP_HEADER_LOCATION,
+                            HeaderSafe(reply.location, false).c_str());
   long long status = LeadingNumber(qm::ToUtf8(reply.status).c_str());
   if (status < 100 || status > 999)
     status = 200;

@@ -270,6 +270,9 @@ private:
              const char *method, const char *version);
   int SendReply(MHD_Connection *connection, WebClientStruct &client, RequestContext &context);
   int SendRefusal(MHD_Connection *connection, unsigned status, RequestContext &context);
+  // The head of a reply to a HEAD request whose GET would change what is kept: nothing is run.
+  int SendHeadOfWrite(MHD_Connection *connection, WebClientStruct &client, RequestContext &context,
+                      int kind);
   // The process-wide request statistics, reported every hundredth request.
   void CountRequest(const RequestContext &context);
   int SuspendForWorker(MHD_Connection *connection, WebClientStruct &client, RequestContext &context,

@@ -11,6 +11,7 @@
 namespace {
 
 using qm::test::CookieHeader;
+using qm::test::CookieUser;
 using qm::test::Curl;
 using qm::test::DataCell;
 using qm::test::HttpCall;
@@ -149,6 +150,73 @@ TEST_F(WebAttack, SqlTextInEveryParameterChangesNothing) {
   EXPECT_GT(rows, 300) << "every path, key and text was sent";
   EXPECT_EQ(State(), before);
   EXPECT_EQ(DataCell(web, "SELECT count(*) FROM USER_INFO"), "2");
+}
+
+TEST_F(WebAttack, AHeadRequestAnswersAsItsGetAndWritesNothing) {
+  web.Set(u"WebSelfRegister", u"1");
+  // Values each path accepts, so that its GET would act.
+  const std::pair<const char *, const char *> queries[] = {
+      {"/requestpage", "page=none.svg"},
+      {"/getvalue", "tagid=@P.s"},
+      {"/setvalue", "tagid=@P.s&value=changed"},
+      {"/getvalue_package", "tagid=@P.s"},
+      {"/setvalue_package", "tagid_list={\"@P.s\":\"changed\"}"},
+      {"/adddevice", "userid=root&devicename=d&devicekey=K9"},
+      {"/addvariable", "devicekey=K1&type=int&variable=y"},
+      {"/deletedevice", "userid=tom&devicekey=K1"},
+      {"/deletevariable", "devicekey=K1&variable=x"},
+      {"/registeruser", "userid=eve&name=Eve&password=pw"},
+      {"/withdrawuser", "userid=root&password=pw"},
+      {"/login", "userid=root&password=pw"},
+      {"/logout", "userid=root"},
+      {"/setdevicevalue_getevent", "device_event={\"devicekey\":\"K1\",\"x\":\"9\"}"},
+      {"/getpicturevalue", "page=none.svg"},
+      {"/gethistoricaldata", "tagid=@P.s&duration=60&endtime=0"},
+      {"/showtableall", "x=1"},
+      {"/tablesearch", "tableName=DATA_TABLE&pageNo=1"},
+      {"/columnsearch", "tableName=DATA_TABLE"},
+      {"/addvalue", "tagitem=P.a&type=int&option=1"},
+      {"/picturelist", "x=1"},
+      {"/cookievalue", "picture=Main.svg"},
+      {"/index.html", "x=1"},
+  };
+  const std::string root = SessionCookie(web, u"root");
+  const std::string before = State();
+  const std::string logged = DataCell(web, "SELECT count(*) FROM LOG_HISTORY");
+  // A HEAD of a path that only reads is answered as its GET at once after it; a HEAD of one that
+  // writes runs nothing, so its GET is sent after all the HEADs.
+  std::vector<std::pair<std::size_t, HttpReply>> writing;
+  for (std::size_t i = 0; i < std::size(queries); ++i) {
+    const auto &[path, query] = queries[i];
+    HttpCall call;
+    call.head = true;
+    call.headers.push_back(CookieHeader(root));
+    const HttpReply head = Curl(url + path + "?" + query, call);
+    EXPECT_TRUE(head.body.empty()) << path;
+    if (!head.Has("Content-Length")) {
+      writing.emplace_back(i, head);
+      continue;
+    }
+    call.head = false;
+    const HttpReply get = Curl(url + path + "?" + query, call);
+    EXPECT_EQ(head.status, get.status) << path;
+    for (const char *name : {"Content-Type", "Content-Length", "Set-Cookie"})
+      EXPECT_EQ(head.Header(name), get.Header(name)) << path << " " << name;
+  }
+  EXPECT_EQ(writing.size(), 13u) << "the paths whose GET writes";
+  EXPECT_EQ(State(), before) << "no HEAD wrote";
+  EXPECT_EQ(CookieUser(web, root), "root") << "nor ended a session";
+  EXPECT_EQ(DataCell(web, "SELECT count(*) FROM LOG_HISTORY"), logged);
+  for (const auto &[i, head] : writing) {
+    const auto &[path, query] = queries[i];
+    // Each GET with a session of its own, as the logout ends the one it carries.
+    HttpCall call;
+    call.headers.push_back(CookieHeader(SessionCookie(web, u"root")));
+    const HttpReply get = Curl(url + path + "?" + query, call);
+    EXPECT_EQ(head.status, get.status) << path;
+    EXPECT_EQ(head.Header("Content-Type"), get.Header("Content-Type")) << path;
+  }
+  EXPECT_NE(State(), before) << "the GETs did write";
 }
 
 TEST_F(WebAttack, NoPathReachesTheDatabaseFiles) {

@@ -298,3 +298,47 @@ TEST(WebLifetime, EveryHundredthRequestReportsTheAverage) {
 }
 
 } // namespace
+
+namespace {
+
+// Run under LeakSanitizer too (the asan build): what a cycle allocates is freed or held in the
+// bounded places, the project's last reports among them.
+TEST(WebLifetime, LoginLogoutCyclesKeepNoSessionClientOrFailure) {
+  WebProject web;
+  const std::string url = web.Start();
+  OnDatabaseWorker(web.Database(), [&] {
+    EXPECT_EQ(web.Database().RegisterUser(u"kim", u"Kim", u"pw", u"user"), 1);
+  });
+  std::vector<std::string> cookies;
+  for (int i = 0; i < 20; ++i) {
+    HttpCall login;
+    login.method = "POST";
+    login.body = i % 4 == 2 ? "userid=kim&password=wrong" : "userid=kim&password=pw";
+    const HttpReply in = Curl(url + "/login", login);
+    std::string cookie = in.Header("Set-Cookie");
+    cookie = cookie.substr(0, cookie.find(';'));
+    HttpCall out;
+    out.headers.push_back("Cookie: " + cookie);
+    EXPECT_EQ(Curl(url + "/logout?userid=kim", out).status, 200);
+    if (i % 4 != 2)
+      cookies.push_back(cookie);
+  }
+  // Every session ended with its logout, every connection is gone, and the wrong passwords in
+  // between were forgotten at the next good login: a wrong one now is the first again.
+  for (const std::string &cookie : cookies)
+    EXPECT_EQ(qm::test::CookieUser(web, cookie), "none");
+  std::size_t listed = 1;
+  for (int i = 0; i < 100000 && listed > 0; ++i)
+    OnDatabaseWorker(web.Database(), [&] { listed = web.Server().GetClientCount(); });
+  EXPECT_EQ(listed, 0u);
+  EXPECT_LE(web.Project().GetReports().size(), MessageReports::kKept);
+  for (int i = 0; i < CWebServer::kLoginFreeFailures; ++i)
+    EXPECT_NE(qm::test::Rest(url, "/login", "userid=kim&password=wrong", "", true)
+                  .body.find("CODE_WRONG_PASSWORD"),
+              std::string::npos);
+  EXPECT_NE(
+      qm::test::Rest(url, "/login", "userid=kim&password=pw", "", true).body.find("RESULT_OK"),
+      std::string::npos);
+}
+
+} // namespace

@@ -100,6 +100,16 @@ std::int64_t LeadingLength(const std::string &value) {
   return std::max<std::int64_t>(length, 0);
 }
 
+constexpr const char16_t *kStartPage = u"/www/index.html";
+
+// The folder a static target addresses ("/", "/www/"): its path when it ends with "/", else
+// empty.
+CString StaticFolder(const CString &target) {
+  const int query = target.Find(u'?');
+  const CString path = query >= 0 ? target.Left(query) : target;
+  return !path.IsEmpty() && path[path.GetLength() - 1] == u'/' ? path : CString();
+}
+
 void Reply204(WebReplyStruct &reply) {
   reply.status = u"204";
   reply.reason = u"No Content";
@@ -202,8 +212,11 @@ WebRoute CWebServer::RouteRequest(WebClientStruct &client) {
   const int dot = request.target.ReverseFind(u'.');
   CString file = request.target;
   const StaticType *type = nullptr;
+  // A folder's address serves the folder's index; any other target without an extension the
+  // project folder's.
+  const CString folder = StaticFolder(request.target);
   if (dot < 0) {
-    file = u"\\index.html";
+    file = folder.IsEmpty() ? CString(u"\\index.html") : folder + u"index.html";
     reply.contentType = u"text/html";
   } else {
     CString extension = request.target.Mid(dot + 1);
@@ -229,6 +242,14 @@ WebRoute CWebServer::RouteRequest(WebClientStruct &client) {
   }
   std::shared_ptr<const WebFileBytes> data = m_fileCache.Load(project, file);
   if (data == nullptr || data->size <= 0) {
+    // The server's own address opens the web pages' start page when the project has no page
+    // of its own there; it is sent from its folder, so that its links find their files.
+    if (dot < 0 && folder == u"/" && GetWebFileSize(project, kStartPage) > 0) {
+      reply.status = u"302";
+      reply.reason = u"Found";
+      reply.location = u"/www/";
+      return route;
+    }
     Reply204(reply);
     return route;
   }

@@ -52,7 +52,8 @@ TEST_F(WebStatic, FilesOfTheServedFoldersWithTheirTypes) {
   const std::string www = qm::test::ReadBytes(web.Folder() / "www" / "index.html");
   const Case cases[] = {
       {"/", 200, "text/html", "<p>root</p>"},
-      {"/www/", 200, "text/html", "<p>root</p>"},
+      {"/www/", 200, "text/html", www},
+      {"/www/none/", 204, "text/html", ""},
       {"/getvalue", 200, "text/html", "<p>root</p>"},
       {"/www/index.html", 200, "text/html", www},
       {"/www/pic.PNG", 200, "image/png", "PNGDATA"},
@@ -243,6 +244,22 @@ TEST_F(WebStatic, HeadsNoBrowserSendsAreAnsweredAndTheConnectionEnds) {
       {"GET /www/style.css HTTP/1.1\r\n\r\n" + next, "HTTP/1.1 400 Bad Request"},
       {"POST /setvalue HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\n\r\nabc",
        "HTTP/1.1 501 Not Implemented"},
+      // A length beside a body coding: either reading leaves bytes for a second request.
+      {"POST /nothing HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n"
+       "\r\n0\r\n\r\n" +
+           next,
+       "HTTP/1.1 400 Bad Request"},
+      {"POST /nothing HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n"
+       "\r\n0\r\n\r\n" +
+           next,
+       "HTTP/1.1 400 Bad Request"},
+      // White space before the colon: a proxy may take the length the server would not.
+      {"POST /nothing HTTP/1.1\r\nHost: a\r\nContent-Length : 5\r\n\r\nhello" + next,
+       "HTTP/1.1 400 Bad Request"},
+      {"POST /nothing HTTP/1.1\r\nHost: a\r\nContent-Length\t: 5\r\n\r\nhello" + next,
+       "HTTP/1.1 400 Bad Request"},
+      {"GET /www/style.css HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n" + next,
+       "HTTP/1.1 400 Bad Request"},
   };
   for (const Case &c : cases) {
     RawConnection raw(web.Port());
@@ -271,6 +288,59 @@ TEST_F(WebStatic, HeadsNoBrowserSendsAreAnsweredAndTheConnectionEnds) {
     raw.ClosedByPeer();
     EXPECT_EQ(StatusLine(raw.Leftover()), "HTTP/1.1 200 OK") << request.substr(0, 60);
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST(WebStart, TheServersAddressOpensTheStartPageWhereItsFilesAreFound) {
+  WebProject web;
+  const std::string url = web.Start();
+  std::filesystem::remove(web.Folder() / "index.html");
+  ASSERT_TRUE(std::filesystem::exists(web.Folder() / "www" / "index.html"));
+  const std::string start = qm::test::ReadBytes(web.Folder() / "www" / "index.html");
+  const HttpReply root = Curl(url + "/");
+  EXPECT_EQ(root.status, 302);
+  EXPECT_EQ(root.Header("Location"), "/www/");
+  // As a browser follows it: the start page, from its folder, where its relative links lead.
+  const HttpReply page = Curl(url + root.Header("Location"));
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.body, start);
+  // A missing file is still answered 204; a page of the project's own at its root is served.
+  EXPECT_EQ(Curl(url + "/www/none.html").status, 204);
+  std::ofstream(web.Folder() / "index.html", std::ios::binary) << "<p>own</p>";
+  EXPECT_EQ(Curl(url + "/").body, "<p>own</p>");
+}
+
+TEST_F(WebStatic, ATargetInAbsoluteFormIsServedAsItsPath) {
+  const std::string authority = "127.0.0.1:" + std::to_string(web.Port());
+  struct Case {
+    std::string target;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"http://" + authority + "/www/style.css", "p{}"},
+      {"HTTP://" + authority + "/www/pic.PNG", "PNGDATA"},
+      {"http://" + authority, "<p>root</p>"},
+      {"http://" + authority + "/", "<p>root</p>"},
+  };
+  for (const Case &c : cases) {
+    RawConnection raw(web.Port());
+    raw.Send("GET " + c.target + " HTTP/1.1\r\nHost: " + authority + "\r\n\r\n");
+    const auto [header, body] = raw.ReadReply();
+    EXPECT_EQ(StatusLine(header), "HTTP/1.1 200 OK") << c.target;
+    EXPECT_EQ(body, c.body) << c.target;
+  }
+  // A REST path too, with its parameters, on the same connection as its origin form.
+  RawConnection raw(web.Port());
+  raw.Send("GET http://" + authority + "/getvalue?tagid=none HTTP/1.1\r\nHost: " + authority +
+           "\r\n\r\nGET /getvalue?tagid=none HTTP/1.1\r\nHost: " + authority + "\r\n\r\n");
+  const auto absolute = raw.ReadReply();
+  const auto origin = raw.ReadReply();
+  EXPECT_NE(absolute.second.find("\"RESULT_CODE\":\"CODE_VARIABLE_NOUT_FOUND\""), std::string::npos)
+      << absolute.second;
+  EXPECT_EQ(absolute.second, origin.second);
 }
 
 } // namespace

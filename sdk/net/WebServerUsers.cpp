@@ -285,11 +285,12 @@ void CWebServer::OnLogout(WebClientStruct &client, const CString &parameters) {
   };
   if (userId.IsEmpty())
     return reply({u"FAIL", u"CODE_USER_NOT_FOUND", u"USER ID IS EMPTY"}, u" ");
-  // Only the session's own user is logged out in the log.
-  if (userId != sessionUser)
+  // What ended is the cookie's session, whoever the text names: its own user is the one logged
+  // out, in the log too. Without a session nothing ended, and no user's logout is logged.
+  if (sessionUser == u"none")
     return reply({u"FAIL", u"CODE_LOGIN_REQUIRED", u"LOGIN REQUIRED"}, CString());
   CDBManager *database = GetDBManager();
-  const int result = database != nullptr ? database->GetConnector().LogoutUser(userId) : 0;
+  const int result = database != nullptr ? database->GetConnector().LogoutUser(sessionUser) : 0;
   reply(RowOf(result, u"LOGOUT COMPLETE", {}, {u"FAIL", u"CODE_SYSTEM_ERROR", u"SYSTEM ERROR"}),
         CString());
 }

@@ -138,12 +138,26 @@ TEST_F(WebUsers, LoginOpensOneSessionEachAndLogoutClosesItsOwn) {
     return RestReply(result, code, message, {{"NAME", name}, {"ID", ""}});
   };
   const std::string ann = SessionCookie(web, u"ann");
-  // Another user's id: logged out in the cookie, no log line for that user.
-  HttpReply reply = Call("/logout", "userid=kim", ann);
+  // Another user's id, or one nobody has, with ann's cookie: ann's own session ends, the reply
+  // says so and the log names ann; no other user's session or log line is touched.
+  for (const char *text : {"userid=kim", "userid=nobody"}) {
+    const std::string cookie = SessionCookie(web, u"ann");
+    const HttpReply reply = Call("/logout", text, cookie);
+    EXPECT_EQ(reply.body, logout("OK", "RESULT_OK", "LOGOUT COMPLETE", "")) << text;
+    EXPECT_EQ(CookieText(reply), kLoggedOut);
+    EXPECT_EQ(CookieUser(web, cookie), "none");
+  }
+  EXPECT_EQ(CookieUser(web, ann), "ann") << "only the cookie's own session ends";
+  EXPECT_EQ(CookieUser(web, one), "kim");
+  EXPECT_EQ(DataCell(web, "SELECT group_concat(MESSAGE, '|') FROM LOG_HISTORY WHERE MESSAGE "
+                          "LIKE 'LOGOUT%'"),
+            "LOGOUT : USER(ann)|LOGOUT : USER(ann)");
+  // Without a session nothing ends and no logout is logged.
+  HttpReply reply = Call("/logout", "userid=kim");
   EXPECT_EQ(reply.body, logout("FAIL", "CODE_LOGIN_REQUIRED", "LOGIN REQUIRED", ""));
   EXPECT_EQ(CookieText(reply), kLoggedOut);
-  EXPECT_EQ(CookieUser(web, ann), "none");
-  EXPECT_EQ(DataCell(web, "SELECT count(*) FROM LOG_HISTORY WHERE MESSAGE LIKE 'LOGOUT%'"), "0");
+  EXPECT_EQ(CookieUser(web, one), "kim");
+  EXPECT_EQ(DataCell(web, "SELECT count(*) FROM LOG_HISTORY WHERE MESSAGE LIKE 'LOGOUT%'"), "2");
   // An empty text still logs the client out.
   reply = Call("/logout", "", one);
   EXPECT_EQ(reply.body, logout("FAIL", "CODE_USER_NOT_FOUND", "USER ID IS EMPTY", " "));
@@ -153,8 +167,8 @@ TEST_F(WebUsers, LoginOpensOneSessionEachAndLogoutClosesItsOwn) {
   reply = Call("/logout", "userid=kim", two);
   EXPECT_EQ(reply.body, logout("OK", "RESULT_OK", "LOGOUT COMPLETE", ""));
   EXPECT_EQ(CookieUser(web, two), "none");
-  EXPECT_EQ(DataCell(web, "SELECT MESSAGE FROM LOG_HISTORY WHERE MESSAGE LIKE 'LOGOUT%'"),
-            "LOGOUT : USER(kim)");
+  EXPECT_EQ(DataCell(web, "SELECT count(*) FROM LOG_HISTORY WHERE MESSAGE = 'LOGOUT : USER(kim)'"),
+            "1");
 }
 
 TEST_F(WebUsers, APasswordCheckLeavesTheDatabaseWorkerToTheOtherRequests) {

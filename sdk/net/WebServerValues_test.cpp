@@ -153,6 +153,11 @@ TEST_F(WebValues, GetValueRepliesByTarget) {
       {"page=Plant.svg&variable=temp",
        GetReply("OK", "RESULT_OK", ok, "", "temp", "", "double", "1.500000")},
       {"page=plant.SVG&variable=on", GetReply("OK", "RESULT_OK", ok, "", "on", "", "bool", "1")},
+      // A global variable is one of the page's values.
+      {"page=Plant.svg&variable=level",
+       GetReply("OK", "RESULT_OK", ok, "", "level", "", "int", "7")},
+      {"page=Plant.svg&variable=speed", GetReply("FAIL", "CODE_VARIABLE_NOUT_FOUND",
+                                                 "VARIABLE NOUT FOUND", "", "speed", "", "", "")},
       {"page=Gone.svg&variable=temp",
        GetReply("FAIL", "CODE_UNKNOWN_ERROR", "UNKNOWN ERROR", "", "temp", "", "", "")},
   };
@@ -280,6 +285,9 @@ TEST_F(WebValues, SetValueWritesTheFirstTargetThatApplies) {
       {"page=Gone.svg&variable=temp&value=1",
        SetReply("FAIL", "CODE_UNKNOWN_ERROR", "UNKNOWN ERROR", "", "temp", "", "1"), nullptr,
        nullptr},
+      {"page=Plant.svg&variable=level&value=5000",
+       SetReply("OK", "RESULT_OK", ok, "", "level", "", "5000"), "page=Second.svg&variable=level",
+       "\"VALUE\":\"5000\""},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(Get(std::string("/setvalue?") + c.query).body, c.reply) << c.query;
@@ -341,7 +349,8 @@ TEST_F(WebValues, PictureValuesWithTheProjectTime) {
   // In the order of the page's list of values.
   const std::string values = J({{"VARIABLE", "label"}, {"VALUE", "tank"}}) + "," +
                              J({{"VARIABLE", "on"}, {"VALUE", "TRUE"}}) + "," +
-                             J({{"VARIABLE", "temp"}, {"VALUE", "1.500000"}});
+                             J({{"VARIABLE", "temp"}, {"VALUE", "1.500000"}}) + "," +
+                             J({{"VARIABLE", "level"}, {"VALUE", "7"}});
   struct Case {
     const char *query;
     std::string body;
@@ -362,6 +371,33 @@ TEST_F(WebValues, PictureValuesWithTheProjectTime) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(Get(std::string("/getpicturevalue?") + c.query).body, c.body) << c.query;
+}
+
+TEST_F(WebValues, PictureValuesNameEachValueOnce) {
+  // A trend of a page variable and of a global, and a page variable of a global's name.
+  std::ofstream(web.Folder() / "picture" / "Trend.svg") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<svg id="trendPage" width="100" height="100">
+	<pg-attribute type="float" variable="flow" initial="2"></pg-attribute>
+	<pg-attribute type="double" variable="level" initial="0.5"></pg-attribute>
+	<pg-trend id="chart" x="0" y="0" width="50" height="50">
+		<pg-trendseries id="s1" variable="flow"></pg-trendseries>
+		<pg-trendseries id="s2" variable="level"></pg-trendseries>
+		<pg-trendseries id="s3" variable="@flow"></pg-trendseries>
+	</pg-trend>
+</svg>
+)";
+  ASSERT_NE(qmrLoadSvgPageFile(u"picture\\Trend.svg"), nullptr);
+  const std::string body = Get("/getpicturevalue?page=Trend.svg").body;
+  // In the order of the page's variable map; the global "level" gives way to the page's.
+  const auto count = [&body](const std::string &text) {
+    std::size_t n = 0;
+    for (std::size_t at = body.find(text); at != std::string::npos; at = body.find(text, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\"VARIABLE\":"), 2u) << body;
+  EXPECT_EQ(count(J({{"VARIABLE", "flow"}, {"VALUE", "2.000000"}})), 1u) << body;
+  EXPECT_EQ(count(J({{"VARIABLE", "level"}, {"VALUE", "0.500000"}})), 1u) << body;
 }
 
 TEST_F(WebValues, AnUnknownPathWithoutExtensionAnswersEmpty) {

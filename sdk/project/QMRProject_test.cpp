@@ -105,8 +105,8 @@ TEST(QMRProjectTest, OwnsItsDownloadCache) {
   EXPECT_TRUE(fs::exists(other / "cache.db"));
 }
 
-// The project is what its database reports to and takes its time from: log lines carry the
-// project time of either time mode, and database errors reach the project's reports.
+// The project is what its database reports to: log lines carry the wall clock's date in either
+// time mode (a run time is no date), and database errors reach the project's reports.
 TEST(QMRProjectTest, ServesItsDatabaseReportsAndTime) {
   qm::ManualClock clock(qm::SystemTimeToFileTime({2026, 12, 2, 15, 8, 0, 0, 250}).value());
   qm::test::TempFolder folder("qm_project_db");
@@ -125,7 +125,7 @@ TEST(QMRProjectTest, ServesItsDatabaseReportsAndTime) {
       peer.GetTable(u"SELECT TIME, MESSAGE FROM LOG_HISTORY ORDER BY rowid");
   ASSERT_EQ(log.RowCount(), 2);
   EXPECT_EQ(log.GetText(0, 0), u"2026-12-15 08:00:00.250");
-  EXPECT_EQ(log.GetText(1, 0), u"1601-01-01 00:00:05.250");
+  EXPECT_EQ(log.GetText(1, 0), u"2026-12-15 08:00:00.250");
   EXPECT_EQ(log.GetText(1, 1), u"run time");
   EXPECT_TRUE(project.GetReports().empty());
   peer.Exec(u"DROP TABLE LOG_HISTORY");

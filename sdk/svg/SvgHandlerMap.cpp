@@ -97,6 +97,9 @@ NamedValue FindNamedValue(CSvgHandler &handler, const CString &name) {
   CSvgNodeBase *node = handler.GetVariableFromMapList(name);
   if (node == nullptr)
     node = handler.GetPageVariableNode(name);
+  // A global variable is one of every page's values, as the page's web export lists it.
+  if (node == nullptr)
+    node = handler.GetGlobalPgAttribute(name, false);
   NamedValue found;
   if (node == nullptr)
     return found;

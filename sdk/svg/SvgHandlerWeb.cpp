@@ -5,6 +5,7 @@
 #include "platform/File.h"
 #include "platform/Utf.h"
 #include "sdk/core/DataType.h"
+#include "sdk/core/JsonBuilder.h"
 #include "sdk/page/PageProjectServices.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -18,6 +19,7 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -27,7 +29,13 @@ void CSvgHandler::RemovePictureValueList() {
 
 void CSvgHandler::UpdatePictureValueList() {
   RemovePictureValueList();
-  auto add = [this](CSvgNodeBase *source, const CString &name) -> VariableStruct & {
+  // Each name once: a trend series of a page variable reads the value the variable gives.
+  std::set<CString> names;
+  VariableStruct unlisted;
+  auto add = [this, &names, &unlisted](CSvgNodeBase *source,
+                                       const CString &name) -> VariableStruct & {
+    if (!names.insert(name).second)
+      return unlisted;
     return m_pictureValues.Add(source, name);
   };
   for (const auto &[key, node] : m_mapVariableList) {
@@ -71,7 +79,35 @@ void CSvgHandler::UpdatePictureValueList() {
 }
 
 CString CSvgHandler::GetPictureValue() {
-  return m_pictureValues.CurrentJson();
+  CString json = m_pictureValues.CurrentJson();
+  if (m_pGlobalClass == nullptr)
+    return json;
+  // The global variables, which the page's web export declares as its own, after the page's
+  // values and under names these do not have; looked up now, as globals come and go apart
+  // from the page.
+  std::set<CString> names;
+  for (const VariableStruct *listed : m_pictureValues.Descriptors())
+    names.insert(CString(listed->name));
+  m_pGlobalClass->ForEachGlobalPage([&](CSvgHandler &global) {
+    for (CSvgNodeBase *node : *global.GetGlobalVariableList()) {
+      if (node->Get_pg_type() != DEF_NODE_PG_ATTRIBUTE)
+        continue;
+      auto *variable = NodeAs<CSvgNodePgAttribute>(node);
+      const int code = variable->GetVariableType();
+      const CString name = CString(variable->Get_variable()) + variable->GetArrayDimension();
+      if (code == DEF_STRUCT || name.IsEmpty() || !names.insert(name).second)
+        continue;
+      CJsonBuilder builder;
+      builder.AddValue(u"VARIABLE", name);
+      builder.AddValue(u"VALUE", CSvgPictureValues::FirstElementText(variable->GetValuePointer(),
+                                                                     code, u"TRUE", u"FALSE"));
+      if (!json.IsEmpty())
+        json += u",";
+      json += builder.GetJson();
+    }
+    return true;
+  });
+  return json;
 }
 
 namespace {

@@ -241,9 +241,10 @@ TEST_F(WebExportTest, GoldenExportWithScriptsInstancesAndGlobals) {
   const std::regex madeId("ID_(?!TASKVIEW\")[0-9A-Za-z]+");
   EXPECT_EQ(std::regex_replace(ReadUtf16(output), madeId, "ID_*"),
             ReadText(fs::path(QM_FIXTURES_DIR) / "pages" / "web_export.expected"));
-  // The export leaves the picture values rebuilt.
+  // The export leaves the picture values rebuilt, with the globals it declares as the page's.
   EXPECT_EQ(ValuesByName(page.GetPictureValue()),
-            (std::map<std::string, std::string>{{"level", "3"}, {"v1.open", "FALSE"}}));
+            (std::map<std::string, std::string>{
+                {"gain", "2.500000"}, {"level", "3"}, {"v1.open", "FALSE"}}));
 }
 
 TEST_F(WebExportTest, PageWithoutScriptsOrGlobals) {

@@ -4,7 +4,7 @@
 //   web_new_project_host WWW_SOURCE PARENT_FOLDER PAGE_FILE
 // Output lines: "message: TEXT" for each message of the project (the server's among them), and
 // "ready" once the server listens. Input lines: "set NAME VALUE" (a variable of the page;
-// answers "ok"), "quit".
+// answers "ok"), "stop" (the server; answers "ok" once it is stopped), "quit".
 #include "app/ProjectFiles.h"
 #include "platform/File.h"
 #include "platform/Utf.h"
@@ -77,6 +77,9 @@ int main(int argc, char **argv) {
             std::cin >> name >> value;
             qmrSetVariableValue(page, Wide(name).c_str(), Wide(value).c_str());
             PrintLine("ok");
+          } else if (command == "stop") {
+            qmrWebServerStop();
+            PrintLine(qmrIsWebServerStart() ? "running" : "ok");
           }
         }
       }

@@ -2,8 +2,10 @@
 // main program's New Project code, adds a page with a text bound to "level", a symbol, an
 // object whose click sets "level" to 42 and one whose task-view handler lights a lamp while
 // "level" is 42, exports it and serves the project on a port the
-// system picks. Headless chromium opens the start page and the page viewer: the symbol shows,
-// the text follows the value as it moves, and a click writes only while a user is logged in.
+// system picks. Headless chromium opens the server's address and the page viewer: the symbol
+// and its pin show, the texts follow the values as they move in the program's formats, the trend
+// line and a bar that a script sets follow too, a click writes only while a user is logged in
+// (the login form hidden then), and when the server stops the page says so and backs off.
 //   node web_pages.test.mjs HOST_PROGRAM WWW_SOURCE PAGE_FIXTURE
 import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -106,7 +108,13 @@ try {
       throw new Error('the host did not change the value');
   };
 
-  // The start page lists the pages to a logged-in user only.
+  // The address the server names opens the start page, which lists the pages to a logged-in
+  // user only.
+  await tab.goto(base, { waitUntil: 'load' });
+  await waitText('#qm-notice', 'Log in to see the project\'s pages.',
+                 'the start page at the server\'s address');
+  if (!tab.url().endsWith('/www/'))
+    fail('the server\'s address led to ' + tab.url());
   await tab.goto(base + 'www/index.html', { waitUntil: 'load' });
   await waitText('#qm-notice', 'Log in to see the project\'s pages.',
                  'the start page without login');
@@ -129,13 +137,44 @@ try {
   const pixel = await pixelAt(browser, tab, valve.x, valve.y);
   if (valve.width < 10 || !pixel.every((v, i) => Math.abs(v - kValve[i]) <= 8))
     fail(`the symbol's middle shows ${pixel} (width ${valve.width}), not ${kValve}`);
+  // A pin is drawn over its symbol; a double without a format shows as the program shows it.
+  const pin = await tab.$eval('#v1', (node) => {
+    const box = node.getBoundingClientRect();
+    return { x: box.x + box.width * 30 / 40, y: box.y + box.height / 2 };
+  });
+  const pinPixel = await pixelAt(browser, tab, pin.x, pin.y);
+  if (!pinPixel.every((v, i) => Math.abs(v - [0, 176, 80][i]) <= 8))
+    fail(`the pin shows ${pinPixel}, not its green`);
+  await waitText('#ratioText', '2.5', 'a double without a format');
+  // The trend draws the value and the script's SetAttribute moves the bar, as the value moves.
+  const trendPoints = () => tab.$eval('#chart polyline', (line) => line.getAttribute('points'));
+  const bar = () => tab.$eval('#bar', (node) => node.getAttribute('height'));
+  let lastPoints = await trendPoints();
   for (const value of [8, 9, -3]) {
     await set(value);
     await waitText('#shown', String(value), 'the moving value');
+    try {
+      await tab.waitForFunction((e) => document.getElementById('bar').getAttribute('height') === e,
+                                kWait, String(value < 0 ? 1 : value * 2));
+    } catch {
+      fail(`the bar is ${await bar()} high at ${value}`);
+    }
+    await tab.waitForFunction((before) => document.querySelector('#chart polyline')
+                                              .getAttribute('points') !== before,
+                              kWait, lastPoints);
+    lastPoints = await trendPoints();
   }
+  const ys = lastPoints.split(' ').map((p) => Number(p.split(',')[1]));
+  if (ys.length < 3 || Math.max(...ys) - Math.min(...ys) < 10)
+    fail('the trend line does not follow the value: ' + lastPoints);
 
   await tab.click('#pump_body');
   await waitText('#qm-state', 'CODE_LOGIN_REQUIRED', 'a click without login');
+  // The notice is in view, above the page.
+  await waitText('#qm-notice', 'Log in to change values.', 'the notice of a refused write');
+  const noticeBottom = await tab.$eval('#qm-notice', (node) => node.getBoundingClientRect().bottom);
+  if (noticeBottom > 700 || noticeBottom <= 0)
+    fail('the notice is out of view at ' + noticeBottom);
   if ((await served()) !== '-3')
     fail('a click without login wrote ' + (await served()));
   await waitText('#shown', '-3', 'the value after a refused click');
@@ -146,12 +185,21 @@ try {
   await tab.type('#qm-password', 'pw');
   await tab.click('#qm-go');
   await waitText('#qm-user', 'kim', 'the login');
+  // Logged in, the form is gone from view.
+  const formShown = await tab.$eval('#qm-login', (node) => getComputedStyle(node).display);
+  if (formShown !== 'none')
+    fail('the login form still shows (display ' + formShown + ')');
   await tab.click('#pump_body');
   await waitText('#qm-state', 'RESULT_OK', 'a logged-in click');
   await waitText('#shown', '42', 'the value a logged-in click wrote');
   await waitLamp('rgb(0,200,0)', 'main_taskview after the write');
   if ((await served()) !== '42')
     fail('the logged-in click left ' + (await served()));
+  // A script names a bound variable as the page binds it, with "#".
+  await tab.evaluate(() => SetValue('#level', 43));
+  await waitText('#shown', '43', 'a write of "#level"');
+  await tab.evaluate(() => SetValue('#level', 42));
+  await waitText('#shown', '42', 'a write of "#level" back');
 
   // The start page now lists the page, and its link opens it.
   await tab.goto(base + 'www/index.html', { waitUntil: 'load' });
@@ -171,6 +219,27 @@ try {
   await waitText('#qm-state', 'CODE_LOGIN_REQUIRED', 'a click after the logout');
   if ((await served()) !== '5')
     fail('a click after the logout wrote ' + (await served()));
+
+  // The server stops: the page says so and asks less and less often.
+  let polls = 0;
+  tab.on('request', (request) => {
+    if (request.url().includes('/getpicturevalue'))
+      ++polls;
+  });
+  host.stdin.write('stop\n');
+  if ((await nextAnswer()) !== 'ok')
+    throw new Error('the host did not stop the server');
+  try {
+    await tab.waitForFunction(
+        () => /^The server does not answer .*trying again in (\d+) s\.$/.exec(
+                  document.getElementById('qm-notice').textContent)?.[1] >= 8,
+        { timeout: 120000 });
+  } catch {
+    fail('no growing wait is shown: ' + await text('#qm-notice'));
+  }
+  // 1 + 2 + 4 seconds of waits at least: at 4 a second that would have been 28 polls.
+  if (polls > 8)
+    fail(`${polls} polls while the server was gone`);
 } catch (error) {
   fail(error.message);
 } finally {

@@ -47,18 +47,20 @@ constexpr Rgb kPumpGrey = {150, 150, 150};
 constexpr Rgb kValveRed = {200, 40, 40};
 constexpr Rgb kBlock = {250, 240, 200};
 
-// The page's view script in Lua: the level rises and falls back, and the tank's water follows.
+// The page's view script in Lua: the level rises and falls back.
 constexpr const char16_t *kLevelScript = u"function _ontaskview()\n"
                                          u"  level = level + 0.5\n"
                                          u"  if level > 100 then\n"
                                          u"    level = 0\n"
                                          u"  end\n"
-                                         u"  local height = level * 1.1\n"
-                                         u"  SetAttribute(\"water.height\", "
-                                         u"tostring(height))\n"
-                                         u"  SetAttribute(\"water.y\", "
-                                         u"tostring(115 - height))\n"
                                          u"end\n";
+// The level text's view script in JavaScript: the tank's water follows the level. It only reads
+// the level, so the web export runs it in the browser too (the Lua script is not exported).
+constexpr const char16_t *kWaterScript = u"function _ontaskview() {\n"
+                                         u"  var height = level * 1.1;\n"
+                                         u"  SetAttribute(\"water.height\", String(height));\n"
+                                         u"  SetAttribute(\"water.y\", String(115 - height));\n"
+                                         u"}\n";
 // The pump's view script in JavaScript: the flow counts while the level is below the top half,
 // and the pump shows green while it runs.
 constexpr const char16_t *kFlowScript =
@@ -207,6 +209,8 @@ void MakePage(CSvgHandler &page) {
   Place(page, u"valve1", u"Valve", u"hmi", 320, 190);
   AddText(page, u"levelLabel", 60, 270, u"level", 16);
   AddValueText(page, u"levelText", 60, 300, u"#level");
+  qmrSetJavaScriptByNode(&page, page.GetObjectById(root, u"levelText", 0), u"_ontaskview",
+                         kWaterScript);
   AddText(page, u"flowLabel", 200, 270, u"flow", 16);
   AddValueText(page, u"flowText", 200, 300, u"#flow");
   qmrSetJavaScriptByNode(&page, page.GetObjectById(root, u"flowText", 0), u"_ontaskview",
