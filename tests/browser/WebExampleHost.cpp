@@ -5,7 +5,7 @@
 // them), and "ready" once the server listens. Input lines: "set NAME VALUE" (a variable of the
 // overview page; answers "ok"), "quit".
 #include "platform/Utf.h"
-#include "sdk/project/QmrApi.h"
+#include "sdk/quillmar/QmrApi.h"
 
 #include <iostream>
 #include <mutex>
