@@ -13,6 +13,7 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -217,9 +218,9 @@ CSvgNodeSymbol *CSvgHandler::DuplicateSymbol(const CString &name) {
   if (copy == nullptr)
     return nullptr;
   // Symbol copies of the process are numbered on from here; the first duplicate gets 0.
-  static unsigned duplicateCounter = 0;
+  static std::atomic<unsigned> duplicateCounter = 0;
   CString id;
-  id.Format(u"%s_copy%u", name, duplicateCounter++);
+  id.Format(u"%s_copy%u", name, duplicateCounter.fetch_add(1));
   copy->Set_id(id);
   InsertObjectNext(source->GetParent(), source, copy);
   AddMapList(copy);

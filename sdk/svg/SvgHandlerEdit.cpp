@@ -20,6 +20,7 @@
 #include "sdk/svg/SvgNodeUse.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 
 namespace {
@@ -683,8 +684,8 @@ void CSvgHandler::RenameObjectWidthChild(CSvgNodeBase *node) {
   case DEF_NODE_PG_PIN: {
     auto *pin = NodeAs<CSvgNodePgPin>(node);
     // Renamed pins of the process count on from here; the first pin renamed gets 1.
-    static unsigned pinRenameCounter = 0;
-    const unsigned count = ++pinRenameCounter;
+    static std::atomic<unsigned> pinRenameCounter = 0;
+    const unsigned count = pinRenameCounter.fetch_add(1) + 1;
     CString variable;
     variable.Format(u"%s_%u", pin->Get_variable(), count);
     pin->Set_variable(variable);

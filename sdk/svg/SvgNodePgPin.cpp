@@ -21,6 +21,7 @@
 #include "sdk/svg/ValueNodeSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -77,9 +78,10 @@ int TypeElementSize(const CString &typeName, StructItem **item) {
 CSvgNodePgPin::CSvgNodePgPin() : CValueNodeData(0, 1) {
   Set_pg_type(DEF_NODE_PG_PIN);
   Set_pg_nodename(SharedText<u"pg-pin">());
-  // The running number behind the default names STATIC_1, STATIC_2, ...
-  static int pinCounter = 0;
-  m_strVariable.Format(u"STATIC_%d", ++pinCounter);
+  // The running number behind the default names STATIC_1, STATIC_2, ...; pages are made on
+  // more than one thread.
+  static std::atomic<int> pinCounter = 0;
+  m_strVariable.Format(u"STATIC_%d", pinCounter.fetch_add(1) + 1);
   CopyFixedText(m_szPinType, u"input");
 }
 

@@ -25,7 +25,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -66,6 +68,28 @@ TEST_F(PgPin, DefaultNamesCountUp) {
   EXPECT_EQ(std::u16string(third.Get_pin_type()), u"input");
   EXPECT_EQ(third.GetVariableType(), DEF_INT);
   EXPECT_EQ(third.GetArraySize(), 1);
+}
+
+// Pages are loaded on the project worker and on the threads of hosts and tests at once: each
+// pin still gets a name of its own.
+TEST_F(PgPin, PinsMadeOnTwoThreadsAtOnceGetNamesOfTheirOwn) {
+  constexpr int kPerThread = 500;
+  std::vector<CString> names[2];
+  {
+    std::thread threads[2];
+    for (int t = 0; t < 2; ++t)
+      threads[t] = std::thread([&names, t] {
+        for (int i = 0; i < kPerThread; ++i)
+          names[t].push_back(CSvgNodePgPin().Get_variable());
+      });
+    for (std::thread &thread : threads)
+      thread.join();
+  }
+  std::set<std::u16string> distinct;
+  for (const auto &list : names)
+    for (const CString &name : list)
+      distinct.insert(std::u16string(name.GetString()));
+  EXPECT_EQ(distinct.size(), std::size_t{2 * kPerThread});
 }
 
 TEST_F(PgPin, OwnMemoryByShapeAndInitialText) {
