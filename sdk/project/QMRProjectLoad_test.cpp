@@ -79,6 +79,41 @@ TEST_F(ProjectFilesTest, AutosaveWritesTheCopiesOfWhatIsModifiedOnly) {
   EXPECT_FALSE(fs::exists(fixture.Folder() / "picture" / "Main.svg~"));
 }
 
+// A run's changes stay out of the files: a script's attribute write marks nothing, so neither
+// autosave nor the project save (request 117) writes a page; a page the user changed and saves
+// after the run says in the reports that it keeps the run's values.
+TEST_F(ProjectFilesTest, ARunsChangesReachNoFileThroughAutosaveOrTheProjectSave) {
+  ReadPages();
+  const fs::path mainFile = fixture.Folder() / "picture" / "Main.svg";
+  const std::string mainBytes = ReadBytes(mainFile);
+  const std::string projectBytes = ReadBytes(fixture.File());
+  CSvgHandler *main = project.GetPageHandler().GetPageClass(u"picture\\Main.svg");
+  ASSERT_NE(main, nullptr);
+  project.SetRuntimeFlag(true);
+  ASSERT_TRUE(main->SetObjectAttribute(u"lamp.width", u"99"));
+  project.SetRuntimeFlag(false);
+  EXPECT_FALSE(main->GetModify());
+  EXPECT_FALSE(project.GetModifyProject());
+  EXPECT_FALSE(project.AutoSave());
+  EXPECT_FALSE(fs::exists(fixture.Folder() / "picture" / "Main.svg~"));
+  const RequestOutcome saved =
+      project.SendRequest(kRequestSaveProject, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(saved.state, RequestState::Done);
+  EXPECT_EQ(ReadBytes(fixture.File()), projectBytes);
+  EXPECT_EQ(ReadBytes(mainFile), mainBytes);
+  EXPECT_TRUE(project.GetRunValuesHeld());
+
+  main->SetModify(true);
+  ASSERT_TRUE(main->SaveSvgFile(nullptr));
+  const std::vector<CString> reports = ReportTexts(project);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_NE(reports.back().Find(u"saved with the values of the run"), -1)
+      << qm::ToUtf8(reports.back());
+  // A project opened again holds no values of a run.
+  project.CloseProject();
+  EXPECT_FALSE(project.GetRunValuesHeld());
+}
+
 TEST_F(ProjectFilesTest, FileRequestsByKind) {
   project.GetPageHandler().SetFolder(project.GetProjectPath());
   project.GetResourceHandler().SetFolder(project.GetProjectPath());
