@@ -3,9 +3,11 @@
 #include "platform/Ui.h"
 #include "platform/Utf.h"
 #include "platform/Xml.h"
+#include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/DataResourceHandler.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "tests/support/SvgPageTestSupport.h"
@@ -112,6 +114,40 @@ TEST_F(ProjectFilesTest, ARunsChangesReachNoFileThroughAutosaveOrTheProjectSave)
   // A project opened again holds no values of a run.
   project.CloseProject();
   EXPECT_FALSE(project.GetRunValuesHeld());
+}
+
+// A global of a struct type counted at run time is no edit of the global file: the loaded
+// project marks nothing, autosave writes no copy of it and the file keeps its initial text.
+TEST(ProjectStructGlobalTest, ALiveStructGlobalLeavesItsFileAsDesigned) {
+  qm::ScriptedAnswerer answers;
+  const qm::test::ProjectFixture fixture;
+  const fs::path globalFile = fixture.Folder() / "global" / "Global.svg";
+  std::string text = ReadBytes(globalFile);
+  const std::string level = "<pg-attribute type=\"int\" variable=\"level\" initial=\"7\"/>";
+  ASSERT_NE(text.find(level), std::string::npos);
+  text.replace(text.find(level), level.size(),
+               level + "\n\t<pg-attribute type=\"Pump\" variable=\"m1\" initial=\"20.5,5\"/>");
+  std::ofstream(globalFile, std::ios::binary) << text;
+  EngineLog log;
+  CQMRProject project;
+  InstallRecordingEngines(project, log);
+  SetActiveProject(&project);
+  ASSERT_TRUE(project.LoadProject(PathText(fixture.File())));
+  CSvgHandler *globals = project.GetGlobalHandler().GetGlobalClass(u"global\\Global.svg");
+  ASSERT_NE(globals, nullptr);
+  auto *m1 = dynamic_cast<CSvgNodePgAttribute *>(globals->GetVariableFromMapList(u"m1"));
+  ASSERT_NE(m1, nullptr);
+  EXPECT_FALSE(globals->GetModify());
+  project.SetRuntimeFlag(true);
+  ASSERT_TRUE(m1->SetValueByName(u"count", u"499", false));
+  project.SetRuntimeFlag(false);
+  EXPECT_FALSE(globals->GetModify());
+  EXPECT_FALSE(project.GetModifyProject());
+  EXPECT_FALSE(project.AutoSave());
+  EXPECT_FALSE(fs::exists(fixture.Folder() / "global" / "Global.svg~"));
+  EXPECT_EQ(ReadBytes(globalFile), text);
+  project.CloseActiveProject();
+  SetActiveProject(nullptr);
 }
 
 TEST_F(ProjectFilesTest, FileRequestsByKind) {
