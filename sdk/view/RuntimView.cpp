@@ -381,6 +381,12 @@ void CRuntimView::Show() {
   m_pWindow->Show();
   if (m_bTopLevel)
     m_pWindow->Raise();
+  // The window may have been given less than the design size before its children were made:
+  // they take the client area it has.
+  if (m_pClient != nullptr) {
+    const wxSize size = m_pClient->GetClientSize();
+    ScaleChildViews(size.x, size.y);
+  }
 }
 
 void CRuntimView::ScaleChildViews(int clientWidth, int clientHeight) {
