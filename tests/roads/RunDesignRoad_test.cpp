@@ -116,16 +116,16 @@ protected:
                                 [](const Rect &a, const Rect &b) { return a.x < b.x; }));
   }
 
-  // The water's height leaves the one it has now: the level moves.
+  // The water's height leaves the one it has now: the level moves. An empty tank (the level
+  // just past its top, back at 0) shows no water, which counts as a height of 0.
   void WaitForTheLevelToMove(const Rect &shell, const std::string &where) {
-    const std::optional<Rect> water = BoxOf(m_x->Shot(), kWater, shell);
-    ASSERT_TRUE(water) << "no water in " << where;
-    EXPECT_TRUE(m_x->WaitForScreen(
-        [&](const Screenshot &shot) {
-          const std::optional<Rect> now = BoxOf(shot, kWater, shell);
-          return now && now->height != water->height;
-        },
-        nullptr))
+    const auto height = [&](const Screenshot &shot) {
+      const std::optional<Rect> water = BoxOf(shot, kWater, shell);
+      return water ? water->height : 0;
+    };
+    const int start = height(m_x->Shot());
+    EXPECT_TRUE(
+        m_x->WaitForScreen([&](const Screenshot &shot) { return height(shot) != start; }, nullptr))
         << "the level stands still in " << where;
   }
 
