@@ -1,6 +1,7 @@
 #include "app/AppTestSupport.h"
 #include "tests/support/TreePaths.h"
 
+#include "app/CommandIds.h"
 #include "app/DlgNewProject.h"
 #include "app/FileView.h"
 #include "app/ParkedWork.h"
@@ -14,6 +15,7 @@
 #include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodeRect.h"
 
 #include <gtest/gtest.h>
 #include <wx/filehistory.h>
@@ -522,6 +524,49 @@ TEST_F(ProjectCommands, CtrlSLeavesNothingToAskAboutWhenThePageWasTheOnlyChange)
   EXPECT_TRUE(qmrGetModifyProject());
   RunWhileWorkerParked([&] { second->SetModify(false); });
   SendCommand(Frame(), ID_FILE_SAVE);
+
+  ScriptedAnswerer answers;
+  SendCommand(Frame(), ID_APP_EXIT);
+  EXPECT_TRUE(PumpUntil([] { return CMainFrame::Instance() == nullptr; }));
+  EXPECT_EQ(MessageTexts(answers), std::vector<std::string>{});
+}
+
+// A run's values are no edit: with the scripts running, a script's attribute write and a
+// global's live value change nothing the frame's saves write (Save Project, Run's own save),
+// and the quit asks nothing.
+TEST_F(ProjectCommands, SavesDuringARunWriteTheDesignAsItWas) {
+  Frame().OpenProject(ProjectFile());
+  ASSERT_TRUE(Frame().IsProjectLoaded());
+  const std::string main = Bytes(m_project / "picture" / "Main.svg");
+  const std::string global = Bytes(m_project / "global" / "Global.svg");
+  const std::string project = Bytes(m_project / "Demo.qmrp");
+  CSvgHandler *page = qmrGetSvgPageClass(u"picture\\Main.svg");
+  CSvgHandler *globals = qmrGetGlobalClass(u"global\\Global.svg");
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(globals, nullptr);
+  qmrSetScriptOperationMode(1);
+  qmrSetAttribute(page, u"lamp.width", u"99");
+  ASSERT_TRUE(PumpUntil([&] {
+    bool written = false;
+    RunWhileWorkerParked([&] {
+      auto *lamp =
+          static_cast<CSvgNodeRect *>(page->GetObjectById(page->GetRootObject(), u"lamp", 0));
+      written = lamp != nullptr && lamp->Get_width() == 99;
+    });
+    return written;
+  }));
+  RunWhileWorkerParked([&] {
+    auto *level = static_cast<CSvgNodePgAttribute *>(globals->GetVariableFromMapList(u"level"));
+    ASSERT_NE(level, nullptr);
+    level->SetValue(u"499", 0);
+  });
+  EXPECT_FALSE(qmrGetModifyProject());
+
+  SendCommand(Frame(), ID_SAVE_PROJECT);
+  SendCommand(Frame(), 32949);
+  EXPECT_EQ(Bytes(m_project / "picture" / "Main.svg"), main);
+  EXPECT_EQ(Bytes(m_project / "global" / "Global.svg"), global);
+  EXPECT_EQ(Bytes(m_project / "Demo.qmrp"), project);
 
   ScriptedAnswerer answers;
   SendCommand(Frame(), ID_APP_EXIT);

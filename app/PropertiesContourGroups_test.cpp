@@ -119,21 +119,17 @@ TEST_F(ContourGroups, DataKeepsEveryDigitAndLabelsTheirEmptyEnd) {
 TEST_F(ContourGroups, AnEditBoxShowsItsRowsAndPutsItsFontOnTheRibbon) {
   qm::ScriptedAnswerer answers;
   Pane().ShowSvgNode(Node(u"E2"));
-  EXPECT_EQ(RowNames("Edit Box").size(), 21u);
+  // The variable row shows only once the box is bound.
+  EXPECT_EQ(RowNames("Edit Box").size(), 22u);
+  EXPECT_EQ(Row("Edit Box", "variable"), nullptr);
   const struct {
     const char *row;
     const char *value;
-  } defaults[] = {{"font-family", "Arial"},
-                  {"font-size", "20.000000"},
-                  {"font-style", "normal"},
-                  {"font-weight", ""},
-                  {"text", ""},
-                  {"text-color", "000000"},
-                  {"horizontal-align", "left"},
-                  {"vertical-align", "top"},
-                  {"border", "true"},
-                  {"multiline", "false"},
-                  {"vertical-scroll", "false"}};
+  } defaults[] = {
+      {"interface", "false"},   {"font-family", "Arial"},     {"font-size", "20.000000"},
+      {"font-style", "normal"}, {"font-weight", ""},          {"text", ""},
+      {"text-color", "000000"}, {"horizontal-align", "left"}, {"vertical-align", "top"},
+      {"border", "true"},       {"multiline", "false"},       {"vertical-scroll", "false"}};
   for (const auto &row : defaults)
     EXPECT_EQ(Value("Edit Box", row.row), row.value) << row.row;
 
@@ -146,6 +142,21 @@ TEST_F(ContourGroups, AnEditBoxShowsItsRowsAndPutsItsFontOnTheRibbon) {
   auto *box = static_cast<CSvgNodePgEditBox *>(Node(u"E1"));
   ASSERT_TRUE(PumpUntil([&] { return box->Get_read_only(); }));
   EXPECT_NE(Row("Edit Box", "read-only"), nullptr) << "no rebuild";
+}
+
+// A box is bound as a text is: interface on brings the variable row, which takes the name.
+TEST_F(ContourGroups, AnEditBoxIsBoundToAVariableFromItsRows) {
+  auto *box = static_cast<CSvgNodePgEditBox *>(Node(u"E2"));
+  Pane().ShowSvgNode(box);
+  Edit(Row("Edit Box", "interface"), wxVariant("true"));
+  ASSERT_TRUE(PumpUntil([&] { return Row("Edit Box", "variable") != nullptr; }));
+  EXPECT_TRUE(box->Get_interface());
+  Edit(Row("Edit Box", "variable"), wxVariant("#speed"));
+  ASSERT_TRUE(PumpUntil([&] { return box->Get_variable() == u"#speed"; }));
+  ASSERT_TRUE(PumpUntil([&] { return Value("Edit Box", "variable") == "#speed"; }));
+  Edit(Row("Edit Box", "interface"), wxVariant("false"));
+  ASSERT_TRUE(PumpUntil([&] { return Row("Edit Box", "variable") == nullptr; }));
+  EXPECT_TRUE(box->Get_variable().IsEmpty());
 }
 
 } // namespace

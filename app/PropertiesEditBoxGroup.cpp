@@ -1,5 +1,5 @@
-// The group of an edit box: its font, text and colour, its behaviour flags, alignment and frame;
-// its font and text colour also go to the ribbon.
+// The group of an edit box: its binding to a variable, its font, text and colour, its behaviour
+// flags, alignment and frame; its font and text colour also go to the ribbon.
 #include "app/CommandIds.h"
 #include "app/PropertiesWnd.h"
 
@@ -37,7 +37,24 @@ const char16_t *const kAlignDescription = u"start, middle, 또는 end 중 하나
         [](CSvgNodeBase &node) { return Flag(EditBox(node).getter()); }                            \
   }
 
+bool InterfaceOn(CSvgNodeBase &node) {
+  return EditBox(node).Get_interface();
+}
+
 const PropertyRowSpec kEditBoxRows[] = {
+    // A bound box shows its variable and gives it what an operator types, as a text shows its.
+    {u"interface",
+     RowKind::Choice,
+     {u"true", u"false"},
+     u"interface 모드를 설정합니다.",
+     nullptr,
+     [](CSvgNodeBase &node) { return Flag(EditBox(node).Get_interface()); }},
+    {u"variable",
+     RowKind::Text,
+     {},
+     u"variable을 설정합니다.",
+     InterfaceOn,
+     [](CSvgNodeBase &node) -> RowValue { return EditBox(node).Get_variable(); }},
     {u"font-family",
      RowKind::Choice,
      {},

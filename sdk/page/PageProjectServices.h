@@ -46,6 +46,9 @@ public:
   virtual bool GetAutoSave() const = 0;
   virtual bool GetRuntimeMode() const = 0;
   virtual CString GetProjectPath() const = 0;
+  // Whether scripts or tasks have run since the project was opened: the variables may hold
+  // what the run made of them.
+  virtual bool GetRunValuesHeld() const = 0;
 
   // The script entry points of both page kinds, as CQMRProject documents them.
   virtual bool RegisterTaskScript(CScriptTextNode *cdata, const CString &page,

@@ -177,6 +177,8 @@ public:
   // The runtime flag: while set the worker runs the runtime tick every update period.
   bool GetRuntimeFlag() const override { return m_bRuntime.load(); }
   void SetRuntimeFlag(bool on) override;
+  // Set once the runtime flag is set or the tasks step or run, cleared by CloseProject.
+  bool GetRunValuesHeld() const override { return m_bRunValuesHeld.load(); }
   // The update period in milliseconds; a pass runs the tick when more time than this passed
   // since the last tick (a negative period ticks in every pass).
   int GetUpdatePeriod() const { return m_nUpdatePeriod.load(); }
@@ -790,6 +792,7 @@ private:
   std::unique_ptr<IProjectNetwork> m_network;
   std::atomic<bool> m_bRunning{false};
   std::atomic<bool> m_bRuntime{false};
+  std::atomic<bool> m_bRunValuesHeld{false};
   std::atomic<bool> m_bAutoSaveMode{false};
   std::atomic<bool> m_bEnablePaste{false};
   mutable std::mutex m_copyMutex;

@@ -214,6 +214,7 @@ void CQMRProject::CloseProject() {
   }
   m_pVarixList.reset();
   m_bOpen.store(false);
+  m_bRunValuesHeld.store(false);
   SetModifyProject(false);
 }
 

@@ -3,9 +3,11 @@
 #include "platform/Ui.h"
 #include "platform/Utf.h"
 #include "platform/Xml.h"
+#include "sdk/project/DataGlobalHandler.h"
 #include "sdk/project/DataHmiHandler.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/DataResourceHandler.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
 #include "tests/support/ProjectFixture.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "tests/support/SvgPageTestSupport.h"
@@ -77,6 +79,75 @@ TEST_F(ProjectFilesTest, AutosaveWritesTheCopiesOfWhatIsModifiedOnly) {
   // A real save removes the page's copy.
   ASSERT_TRUE(main->SaveSvgFile(nullptr));
   EXPECT_FALSE(fs::exists(fixture.Folder() / "picture" / "Main.svg~"));
+}
+
+// A run's changes stay out of the files: a script's attribute write marks nothing, so neither
+// autosave nor the project save (request 117) writes a page; a page the user changed and saves
+// after the run says in the reports that it keeps the run's values.
+TEST_F(ProjectFilesTest, ARunsChangesReachNoFileThroughAutosaveOrTheProjectSave) {
+  ReadPages();
+  const fs::path mainFile = fixture.Folder() / "picture" / "Main.svg";
+  const std::string mainBytes = ReadBytes(mainFile);
+  const std::string projectBytes = ReadBytes(fixture.File());
+  CSvgHandler *main = project.GetPageHandler().GetPageClass(u"picture\\Main.svg");
+  ASSERT_NE(main, nullptr);
+  project.SetRuntimeFlag(true);
+  ASSERT_TRUE(main->SetObjectAttribute(u"lamp.width", u"99"));
+  project.SetRuntimeFlag(false);
+  EXPECT_FALSE(main->GetModify());
+  EXPECT_FALSE(project.GetModifyProject());
+  EXPECT_FALSE(project.AutoSave());
+  EXPECT_FALSE(fs::exists(fixture.Folder() / "picture" / "Main.svg~"));
+  const RequestOutcome saved =
+      project.SendRequest(kRequestSaveProject, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(saved.state, RequestState::Done);
+  EXPECT_EQ(ReadBytes(fixture.File()), projectBytes);
+  EXPECT_EQ(ReadBytes(mainFile), mainBytes);
+  EXPECT_TRUE(project.GetRunValuesHeld());
+
+  main->SetModify(true);
+  ASSERT_TRUE(main->SaveSvgFile(nullptr));
+  const std::vector<CString> reports = ReportTexts(project);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_NE(reports.back().Find(u"saved with the values of the run"), -1)
+      << qm::ToUtf8(reports.back());
+  // A project opened again holds no values of a run.
+  project.CloseProject();
+  EXPECT_FALSE(project.GetRunValuesHeld());
+}
+
+// A global of a struct type counted at run time is no edit of the global file: the loaded
+// project marks nothing, autosave writes no copy of it and the file keeps its initial text.
+TEST(ProjectStructGlobalTest, ALiveStructGlobalLeavesItsFileAsDesigned) {
+  qm::ScriptedAnswerer answers;
+  const qm::test::ProjectFixture fixture;
+  const fs::path globalFile = fixture.Folder() / "global" / "Global.svg";
+  std::string text = ReadBytes(globalFile);
+  const std::string level = "<pg-attribute type=\"int\" variable=\"level\" initial=\"7\"/>";
+  ASSERT_NE(text.find(level), std::string::npos);
+  text.replace(text.find(level), level.size(),
+               level + "\n\t<pg-attribute type=\"Pump\" variable=\"m1\" initial=\"20.5,5\"/>");
+  std::ofstream(globalFile, std::ios::binary) << text;
+  EngineLog log;
+  CQMRProject project;
+  InstallRecordingEngines(project, log);
+  SetActiveProject(&project);
+  ASSERT_TRUE(project.LoadProject(PathText(fixture.File())));
+  CSvgHandler *globals = project.GetGlobalHandler().GetGlobalClass(u"global\\Global.svg");
+  ASSERT_NE(globals, nullptr);
+  auto *m1 = dynamic_cast<CSvgNodePgAttribute *>(globals->GetVariableFromMapList(u"m1"));
+  ASSERT_NE(m1, nullptr);
+  EXPECT_FALSE(globals->GetModify());
+  project.SetRuntimeFlag(true);
+  ASSERT_TRUE(m1->SetValueByName(u"count", u"499", false));
+  project.SetRuntimeFlag(false);
+  EXPECT_FALSE(globals->GetModify());
+  EXPECT_FALSE(project.GetModifyProject());
+  EXPECT_FALSE(project.AutoSave());
+  EXPECT_FALSE(fs::exists(fixture.Folder() / "global" / "Global.svg~"));
+  EXPECT_EQ(ReadBytes(globalFile), text);
+  project.CloseActiveProject();
+  SetActiveProject(nullptr);
 }
 
 TEST_F(ProjectFilesTest, FileRequestsByKind) {

@@ -505,6 +505,8 @@ bool CQMRProject::WatchForPost(std::uint32_t wait) const {
 }
 
 void CQMRProject::SetRuntimeFlag(bool on) {
+  if (on)
+    m_bRunValuesHeld.store(true);
   if (m_bRuntime.exchange(on) != on)
     m_requestQueue.Wake();
 }
@@ -513,6 +515,8 @@ void CQMRProject::SetRuntimeFlag(bool on) {
 void CQMRProject::SetTaskOperationMode(QmrTaskMode mode, int stepCount, bool wait) {
   if (mode >= 0 && mode <= 3) {
     m_dbManager->SetRecording(mode >= 2);
+    if (mode >= 2)
+      m_bRunValuesHeld.store(true);
     SetRuntimeFlag(mode == 3);
   }
   m_taskManager->SetMode(mode, stepCount, wait);

@@ -93,6 +93,64 @@ TEST(Direct2DHandlerKeysTest, ABlankEndsAWordAsOneUndoStepAndAPressCommitsTheRes
   EXPECT_EQ(text(), u"ab cd");
 }
 
+// In a running view an operator's input is the box's own: the page keeps its designed text,
+// records no step and stays unmodified, while the box shows what was typed.
+TEST(Direct2DHandlerKeysTest, InputInARunningViewStaysOutOfThePage) {
+  KeyPage k(u"design");
+  k.f.engine.SetEditOperationMode(false);
+  k.f.page.SetModify(false);
+  const std::size_t steps = k.Events().GetEventCount();
+  k.Type(u" 42 ");
+  k.f.engine.OnKeyDown(8);
+  EXPECT_EQ(k.Value(), u"design 42");
+  EXPECT_EQ(std::u16string(CString(k.box->Get_text()).View()), u"design");
+  EXPECT_EQ(k.Events().GetEventCount(), steps);
+  EXPECT_FALSE(k.f.page.GetModify());
+  // Back in edit mode the box shows the page's text again, and typing edits the page.
+  k.f.engine.SetEditOperationMode(true);
+  EXPECT_EQ(k.Value(), u"design");
+  k.Caret(6, 6);
+  k.Type(u"!");
+  EXPECT_EQ(std::u16string(CString(k.box->Get_text()).View()), u"design!");
+  EXPECT_TRUE(k.f.page.GetModify());
+}
+
+// A box bound to a page variable shows the variable and, in a running view, gives it what an
+// operator types; once the run changes the variable the box shows the new value.
+TEST(Direct2DHandlerKeysTest, ABoundBoxInARunningViewGivesItsVariableWhatIsTyped) {
+  qm::test::RenderTestPage f{300, 200};
+  ASSERT_TRUE(qm::test::LoadPageText(
+      f.page, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg width=\"300\" height=\"200\">"
+              "<pg-attribute type=\"float\" variable=\"speed\" initial=\"2.5\"></pg-attribute>"
+              "<pg-editbox id=\"box\" x=\"20\" y=\"20\" width=\"200\" height=\"100\" "
+              "interface=\"true\" variable=\"#speed\">design</pg-editbox></svg>\n"));
+  f.engine.SetSvgHandler(&f.page);
+  auto *box = static_cast<CSvgNodePgEditBox *>(
+      f.page.GetObjectById(f.page.GetRootObject(), u"box", DEF_NODE_PG_EDITBOX));
+  ASSERT_NE(box, nullptr);
+  auto *speed = static_cast<float *>(box->GetBoundVariable().pValue);
+  ASSERT_NE(speed, nullptr) << "the loaded box is not bound";
+  f.engine.SetEditOperationMode(false);
+  f.Render();
+  auto *text = f.ObjectAs<CQmrText>(box);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(qm::ToUtf8(text->GetNodeText()).rfind("2.5", 0), 0u);
+  f.page.SetModify(false);
+  f.engine.GetSelection() = {box};
+  f.engine.SetEditedText(box);
+  text->selectionAnchor = 0;
+  text->caret = text->GetNodeText().GetLength();
+  text->UpdateCaretColumn();
+  for (char16_t unit : std::u16string(u"42"))
+    f.engine.OnChar(unit);
+  EXPECT_EQ(*speed, 42.0f);
+  EXPECT_EQ(std::u16string(text->GetNodeText().View()), u"42");
+  EXPECT_EQ(std::u16string(CString(box->Get_text()).View()), u"design");
+  EXPECT_FALSE(f.page.GetModify());
+  *speed = 7.0f;
+  EXPECT_EQ(qm::ToUtf8(text->GetNodeText()).rfind("7", 0), 0u);
+}
+
 TEST(Direct2DHandlerKeysTest, UnitsAndCodesBecomeWellFormedText) {
   const struct {
     std::vector<int> codes;

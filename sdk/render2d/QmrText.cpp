@@ -500,9 +500,22 @@ void CQmrText::ResizeToRect(const gfx::Point2F corners[4]) {
   updateFlag = true;
 }
 
+bool CQmrText::InRunningView() const {
+  return engine != nullptr && !engine->GetEditOperationMode();
+}
+
 CString CQmrText::GetNodeText() {
-  if (CSvgNodePgEditBox *box = EditBox())
-    return box->Get_text();
+  if (CSvgNodePgEditBox *box = EditBox()) {
+    const bool typed = runText && InRunningView();
+    if (!box->Get_interface())
+      return typed ? *runText : box->Get_text();
+    const VariableStruct &bound = box->GetBoundVariable();
+    const CString value =
+        bound.pValue != nullptr ? FormatValueAtOffset(bound.pValue, 0, bound.type) : CString();
+    // The typed text shows as typed while the variable holds what it made of it; once the run
+    // changes the variable, the box shows the new value.
+    return typed && value == runValue ? *runText : value;
+  }
   CSvgNodeText *t = TextNode();
   if (t == nullptr)
     return CString();
@@ -529,6 +542,15 @@ CString CQmrText::GetNodeText() {
 void CQmrText::SetNodeText(const CString &text) {
   CSvgHandler *page = node->GetSvgHandler();
   if (CSvgNodePgEditBox *box = EditBox()) {
+    if (InRunningView()) {
+      runText = text;
+      const VariableStruct &bound = box->GetBoundVariable();
+      if (box->Get_interface() && bound.pValue != nullptr) {
+        ParseElementValue(bound.pValue, bound.type, text, 0, {bound.count > 1 ? bound.count : 1});
+        runValue = FormatValueAtOffset(bound.pValue, 0, bound.type);
+      }
+      return;
+    }
     box->Set_text(text);
     // A password stays in memory: nothing is marked for saving.
     if (box->Get_password())

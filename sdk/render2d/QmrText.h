@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CSvgNodePgEditBox;
@@ -28,11 +29,16 @@ public:
   void DrawMissingSymbol(const gfx::Matrix3x2 &parentTransform);
   // Corner points top-left, top-right, bottom-right, bottom-left of a resize, page space.
   void ResizeToRect(const gfx::Point2F corners[4]);
-  // The node's text: an edit box's, a text node's own, or the value of its bound variable.
+  // The node's text: an edit box's, a text node's own, or the value of a text's or an edit
+  // box's bound variable. An edit box that took input in a running view shows that input.
   CString GetNodeText();
   // Writes the text into the node and marks the page and project modified; a password box
-  // keeps the text to itself and marks nothing.
+  // keeps the text to itself and marks nothing. In a running view an edit box keeps the text
+  // as its own input, and a bound box writes it into its variable: what an operator types is
+  // no edit of the page.
   void SetNodeText(const CString &text);
+  // Whether the engine shows the page running (not being edited).
+  bool InRunningView() const;
 
   // Scroll bars of an edit box. Made, sized and drawn (or deleted when the node no longer
   // asks for them) as the box is drawn.
@@ -113,6 +119,10 @@ public:
   float inset = 0;
   int alignPair[2] = {-1, -1};
   CString savedText;
+  // An edit box's input typed in a running view; the node keeps its designed text. A bound
+  // box writes the input into its variable, which then held runValue.
+  std::optional<CString> runText;
+  CString runValue;
   // The text format's inputs.
   CString formatFamily;
   CString formatWeight;

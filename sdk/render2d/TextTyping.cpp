@@ -210,6 +210,11 @@ void CTextTyping::CommitEdit(CSvgNodeBase *node) {
   // An unchanged text makes no step: a press or blank after a commit would leave an empty one.
   if (now == text->GetText())
     return;
+  // Input in a running view is no step of the page's history.
+  if (NodeCast<CSvgNodePgEditBox>(node) != nullptr && text->InRunningView()) {
+    text->SaveOriginalText();
+    return;
+  }
   // The record is made over the change from the kept text to the current one.
   text->SetNodeText(text->GetText());
   if (history != nullptr)

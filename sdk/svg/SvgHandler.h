@@ -665,7 +665,8 @@ public:
   // Deletes every use below node that places the symbol (with or without the leading "#").
   void DeleteObjectByHref(CSvgNodeBase *node, const char16_t *href);
   // "id.attribute" and a value: the attribute of the first object with that id; false when
-  // the address has no attribute part or no object has the id.
+  // the address has no attribute part or no object has the id. The scripts' write: it leaves
+  // the page's modified mark as it was.
   bool SetObjectAttribute(const char16_t *address, const char16_t *value);
   // Gives a pasted subtree new ids (and its pins new variable names) so that it does not
   // clash with what it was copied from; a logic name already taken keeps the old id, reported.

@@ -14,6 +14,7 @@
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodeResource.h"
@@ -222,6 +223,11 @@ std::optional<bool> CSvgHandler::UpdateValueAttribute(CSvgNodeBase *node, const 
   if (code == DEF_NODE_TEXT && (name == u"variable" || name == u"variable-format")) {
     const bool result = node->SetAttribute(name, value);
     NodeAs<CSvgNodeText>(node)->UpdateInterface();
+    return result;
+  }
+  if (code == DEF_NODE_PG_EDITBOX && (name == u"variable" || name == u"interface")) {
+    const bool result = node->SetAttribute(name, value);
+    NodeAs<CSvgNodePgEditBox>(node)->UpdateInterface();
     return result;
   }
   return std::nullopt;

@@ -610,7 +610,8 @@ bool CSvgHandler::SetObjectAttribute(const char16_t *address, const char16_t *va
   const bool taken = node->SetAttribute(name, value);
   if (id)
     AddMapList(node);
-  SetModify(true);
+  // Scripts write attributes as the page runs: what they show is no edit of the design, so the
+  // page is not marked for saving (a save of its own would write the design's copy).
   return taken;
 }
 

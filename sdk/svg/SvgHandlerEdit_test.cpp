@@ -3,9 +3,12 @@
 #include "sdk/project/QMRProject.h"
 #include "sdk/svg/SvgCopyBuffer.h"
 #include "sdk/svg/SvgNodeGradient.h"
+#include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeTransform.h"
+#include "tests/support/SvgNodeTestSupport.h"
 #include "tests/support/SvgPageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -338,9 +341,12 @@ TEST_F(EditTest, AttributeByAddress) {
   auto *rect = static_cast<CSvgNodeRect *>(page.Add(group, DEF_NODE_RECT, u"r1"));
   page.MapAll();
   page.SetModify(false);
+  project.SetModifyProject(false);
   EXPECT_TRUE(page.SetObjectAttribute(u"r1.width", u"42"));
   EXPECT_EQ(rect->Get_width(), 42);
-  EXPECT_TRUE(page.GetModify());
+  // A script's write as the page runs marks nothing for saving.
+  EXPECT_FALSE(page.GetModify());
+  EXPECT_FALSE(project.GetModifyProject());
   EXPECT_FALSE(page.SetObjectAttribute(u".width", u"1"));
   EXPECT_FALSE(page.SetObjectAttribute(u"r1", u"1"));
   EXPECT_FALSE(page.SetObjectAttribute(u"r2.width", u"1"));
@@ -348,6 +354,32 @@ TEST_F(EditTest, AttributeByAddress) {
   EXPECT_TRUE(page.SetObjectAttribute(u"r1.id", u"r9"));
   EXPECT_EQ(page.GetObjectFromMapList(u"r9"), rect);
   EXPECT_EQ(page.GetObjectFromMapList(u"r1"), nullptr);
+}
+
+// An edit box binds to a page variable as a text does: its interface and variable rows write
+// through the page, which binds it; only a bound box saves its binding.
+TEST_F(EditTest, AnEditBoxBindsToThePageVariableItNames) {
+  CSvgNodePgAttribute *speed = page.Variable(nullptr, u"float", u"speed", u"2.5");
+  auto *box = static_cast<CSvgNodePgEditBox *>(page.Add(nullptr, DEF_NODE_PG_EDITBOX, u"box"));
+  page.MapAll();
+  const auto saved = [&] { return SavedText(*box); };
+  const std::u16string unbound = saved();
+  EXPECT_EQ(unbound.find(u"interface"), std::u16string::npos);
+  EXPECT_TRUE(page.UpdateAttribute(box, u"interface", u"true", false, false));
+  EXPECT_TRUE(page.UpdateAttribute(box, u"variable", u"#speed", false, false));
+  EXPECT_EQ(box->GetBoundVariable().pValue, speed->GetValuePointer());
+  EXPECT_EQ(saved(), unbound + u" interface=\"true\" variable=\"#speed\"");
+  // A name without its "#" binds nothing and says how to write it.
+  EXPECT_TRUE(page.UpdateAttribute(box, u"variable", u"speed", false, false));
+  EXPECT_EQ(box->GetBoundVariable().pValue, nullptr);
+  const std::vector<CString> reports = ReportTexts(project);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(),
+            CString(u"error : speed - Interface first char must # character. Write \"#speed\"."));
+  // Interface off forgets the binding and writes none.
+  EXPECT_TRUE(page.UpdateAttribute(box, u"interface", u"false", false, false));
+  EXPECT_TRUE(box->Get_variable().IsEmpty());
+  EXPECT_EQ(saved(), unbound);
 }
 
 TEST_F(EditTest, DeepCopyKeepsIdsAndLinksItsSubtree) {
@@ -562,7 +594,6 @@ TEST_F(EditTest, EveryEditMarksThePageModified) {
       {"delete", [&](const auto &n) { page.DeleteObjectEvent({n[3]}); }},
       {"by name", [&](const auto &) { page.DeleteObjectByName(u"B"); }},
       {"by pattern", [&](const auto &) { page.DeleteObjectByName(u"*"); }},
-      {"attribute", [&](const auto &) { page.SetObjectAttribute(u"A.width", u"3"); }},
       {"paste",
        [&](const auto &n) { page.SetPasteObject(nullptr, *page.SetCopyObject({n[0]}), 15); }},
   };

@@ -298,6 +298,15 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
     // A "~" copy is no save, so the page stays modified.
     RemoveAutosaveCopy();
     SetModify(false);
+    // A page is one tree: saved after a run, it holds what the run left in its variables and
+    // attributes, and says so where the user saved it.
+    if (m_pProject != nullptr && m_pProject->GetRunValuesHeld()) {
+      CString message;
+      message.Format(u"info - %s saved with the values of the run: its variables keep their "
+                     u"present values as initial values.",
+                     target.GetString());
+      ReportTo(m_pProject, message, CString());
+    }
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeCdata.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgSetAttribute.h"
@@ -163,6 +164,13 @@ bool ReleaseNode(CSvgNodeBase *node, const GoneSubtree &gone) {
       return false;
     text->Get_variable_struct()->pValue = nullptr;
     text->Get_variable_struct()->type = -1;
+    return true;
+  }
+  case DEF_NODE_PG_EDITBOX: {
+    auto *box = NodeCast<CSvgNodePgEditBox>(node);
+    if (box == nullptr || !gone.HoldsMemory(box->GetBoundVariable().pValue))
+      return false;
+    box->Unbind();
     return true;
   }
   case DEF_NODE_PG_PIN: {
@@ -478,6 +486,10 @@ void CSvgHandler::RebindReferences(const std::vector<CSvgNodeBase *> &nodes) {
     case DEF_NODE_TEXT:
       if (auto *text = NodeCast<CSvgNodeText>(node))
         text->UpdateInterface();
+      break;
+    case DEF_NODE_PG_EDITBOX:
+      if (auto *box = NodeCast<CSvgNodePgEditBox>(node))
+        box->UpdateInterface();
       break;
     case DEF_NODE_PG_PIN: {
       auto *pin = NodeAs<CSvgNodePgPin>(node);

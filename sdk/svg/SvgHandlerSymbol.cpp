@@ -8,6 +8,7 @@
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodePgAttribute.h"
+#include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgSetAttribute.h"
@@ -133,6 +134,9 @@ bool CSvgHandler::InitSvgObject(CSvgNodeBase *node, CSvgNodeBase *owner) {
     switch (child->Get_pg_type()) {
     case DEF_NODE_TEXT:
       NodeAs<CSvgNodeText>(child)->UpdateInterface();
+      break;
+    case DEF_NODE_PG_EDITBOX:
+      NodeAs<CSvgNodePgEditBox>(child)->UpdateInterface();
       break;
     case DEF_NODE_USE: {
       auto *use = NodeAs<CSvgNodeUse>(child);

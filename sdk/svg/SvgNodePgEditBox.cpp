@@ -5,6 +5,7 @@
 #include "sdk/core/ObjectId.h"
 #include "sdk/core/SharedText.h"
 #include "sdk/core/VariableStruct.h"
+#include "sdk/svg/InterfaceBinding.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeSharpText.h"
@@ -76,6 +77,8 @@ void CSvgNodePgEditBox::Clone(CSvgNodeBase *source) {
   m_bAutoScroll = other->m_bAutoScroll;
   m_bHorizontalScroll = other->m_bHorizontalScroll;
   m_bVerticalScroll = other->m_bVerticalScroll;
+  Set_interface(other->m_bInterface);
+  m_strVariable = other->m_strVariable;
 }
 
 bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) {
@@ -111,7 +114,9 @@ bool CSvgNodePgEditBox::GetAttribute(const char16_t *name, VariableStruct *var) 
                      {u"font_family", &m_strFontFamily},
                      {u"font_weight", &m_strFontWeight},
                      {u"fill", &m_fillColor},
-                     {u"text_color", &m_textColor}},
+                     {u"text_color", &m_textColor},
+                     {u"interface", &m_bInterface},
+                     {u"variable", &m_strVariable}},
                     key, var))
     return true;
   if (key == u"text" || key == u"textContent") {
@@ -207,6 +212,14 @@ bool CSvgNodePgEditBox::SetBehaviourAttribute(std::u16string_view key, const CSt
   const bool isTrue = lowered == u"true";
   if (key == u"password") {
     Set_password(isTrue);
+    return true;
+  }
+  if (key == u"interface") {
+    Set_interface(isTrue);
+    return true;
+  }
+  if (key == u"variable") {
+    m_strVariable = text;
     return true;
   }
   struct BoolField {
@@ -308,6 +321,24 @@ void CSvgNodePgEditBox::SaveAttribute(qm::Writer *file, const char16_t *prefix) 
     if (set)
       WriteAttribute(file, prefix, attribute, u"true");
   }
+  // Only a bound box writes its binding, so that other boxes are saved as they always were.
+  if (m_bInterface) {
+    WriteAttribute(file, prefix, u"interface", u"true");
+    WriteAttribute(file, prefix, u"variable", m_strVariable);
+  }
+}
+
+void CSvgNodePgEditBox::Set_interface(bool on) {
+  m_bInterface = on;
+  if (on)
+    return;
+  m_strVariable.Empty();
+  m_variable.Reset();
+}
+
+void CSvgNodePgEditBox::UpdateInterface() {
+  if (m_bInterface)
+    BindInterfaceVariable(*this, m_strVariable, *m_variable.Get());
 }
 
 void CSvgNodePgEditBox::Set_text(const char16_t *text) {

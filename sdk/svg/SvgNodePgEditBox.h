@@ -2,6 +2,8 @@
 // A rectangular text-entry box ("pg-editbox"): geometry, fill, font, text colour, alignment
 // and the flags of the edit control. Its text is held by a "#text" child, except in a password
 // box, which keeps the text to itself so that it never reaches a page file or a descriptor.
+#include "sdk/core/LazyRecord.h"
+#include "sdk/core/VariableStruct.h"
 #include "sdk/svg/SvgColorText.h"
 #include "sdk/svg/SvgNodeGbase.h"
 #include "sdk/svg/SvgNodeType.h"
@@ -90,6 +92,21 @@ public:
   bool Get_vertical_scroll() const { return m_bVerticalScroll; }
   void Set_vertical_scroll(bool flag) { m_bVerticalScroll = flag; }
 
+  // Interface mode: the box shows the variable that its "variable" text names ("#" and a
+  // path), and what an operator types goes into that variable.
+  bool Get_interface() const { return m_bInterface; }
+  // False also empties the variable text and unbinds the descriptor.
+  void Set_interface(bool on);
+  const CString &Get_variable() const { return m_strVariable; }
+  void Set_variable(const char16_t *text) { m_strVariable = text; }
+  // Binds the descriptor to the named variable through the box's page; reported when it
+  // cannot.
+  void UpdateInterface();
+  // The reading form: an unbound descriptor while none was made.
+  const VariableStruct &GetBoundVariable() const { return m_variable.Read(); }
+  // Forgets the bound address (its memory is going); the variable text stays.
+  void Unbind() { m_variable.Reset(); }
+
 private:
   // The font, colours and text; false for another name.
   bool SetLookAttribute(std::u16string_view key, const CString &text);
@@ -129,4 +146,7 @@ private:
   bool m_bVerticalScroll = false;
   // The text of a password box, never written to a file or a descriptor's value text.
   CString m_strPasswordText;
+  bool m_bInterface = false;
+  CString m_strVariable;
+  LazyRecord<VariableStruct> m_variable;
 };

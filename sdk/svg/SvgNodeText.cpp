@@ -9,6 +9,7 @@
 #include "sdk/core/ObjectId.h"
 #include "sdk/core/SharedText.h"
 #include "sdk/page/PageProjectServices.h"
+#include "sdk/svg/InterfaceBinding.h"
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgFillGradient.h"
 #include "sdk/svg/SvgHandler.h"
@@ -264,31 +265,8 @@ void CSvgNodeText::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
 }
 
 void CSvgNodeText::UpdateInterface() {
-  if (m_strVariable.IsEmpty())
-    return;
-  if (m_strVariable[0] != u'#') {
-    CString message;
-    // The report names the form that binds, as a person who left the "#" out needs it.
-    message.Format(u"error : %s - Interface first char must # character. Write \"#%s\".",
-                   m_strVariable, m_strVariable);
-    ReportToProject(GetSvgHandler(), message, Get_id());
-    return;
-  }
-  VariableStruct *variable = m_variable.Get();
-  const CString path = m_strVariable.Mid(1).Left(static_cast<int>(std::size(variable->name)) - 1);
-  if (CSvgHandler *handler = GetSvgHandler()) {
-    variable->SetNameText(path);
-    // A failed lookup leaves the address alone, so an earlier binding must not survive it.
-    variable->pValue = nullptr;
-    handler->GetVariablePointer(this, CString(), path, variable, true);
-  }
-  if (variable->pValue == nullptr) {
-    CString message;
-    message.Format(u"error : %s - Could not find variable.", path);
-    ReportToProject(GetSvgHandler(), message, Get_id());
-    return;
-  }
-  if (!m_strVariableFormat.IsEmpty())
+  if (BindInterfaceVariable(*this, m_strVariable, *m_variable.Get()) &&
+      !m_strVariableFormat.IsEmpty())
     CheckVariableFormat();
 }
 

@@ -1,6 +1,7 @@
 #include "sdk/view/RuntimView.h"
 
 #include "platform/Ui.h"
+#include "platform/WxText.h"
 #include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/ViewProjectServices.h"
@@ -47,6 +48,14 @@ bool Is3DPageName(const CString &page) {
 
 bool Accepts(CQMRView *view, bool page3D) {
   return (view->GetViewType() == 0) != page3D;
+}
+
+// The page's name in a window record's page text: "picture\\overview.svg" gives "overview".
+CString PageNameOf(const CString &href) {
+  const int slash = std::max(href.ReverseFind(u'\\'), href.ReverseFind(u'/'));
+  CString name = href.Mid(slash + 1);
+  const int dot = name.ReverseFind(u'.');
+  return dot > 0 ? name.Left(dot) : name;
 }
 
 // The menu's wx ids: the commands' own numbers are past the ids wx accepts.
@@ -220,6 +229,11 @@ void CRuntimView::InitRuntimeViews() {
     m_fDesignWidth = float(kDefaultDesignWidth);
   if (m_fDesignHeight == 0.0f)
     m_fDesignHeight = float(kDefaultDesignHeight);
+  // Titled by the page it shows first, so that the window manager's lists name it.
+  const auto shown = std::find_if(nodes.begin(), nodes.end(),
+                                  [](CSvgNodePgWindow *node) { return !IsPopup(*node); });
+  if (shown != nodes.end())
+    SetTitle(PageNameOf((*shown)->Get_xlink_href()));
   PlaceWindow(int(m_fDesignWidth), int(m_fDesignHeight));
   for (CSvgNodePgWindow *node : nodes)
     AddChildView(*node);
@@ -328,11 +342,29 @@ void CRuntimView::PlaceWindow(int width, int height) {
   if (m_pWindow == nullptr)
     return;
   if (m_bTopLevel) {
-    m_pWindow->Move(0, 0);
-    m_pWindow->SetClientSize(width, height);
+    // The frame stays within the screen's work area, its title bar and close box reachable;
+    // the views scale to the client area that leaves.
+    const wxRect area = wxDisplay(m_pWindow).GetClientArea();
+    const wxSize frame = m_pWindow->GetSize() - m_pWindow->GetClientSize();
+    const int outerWidth = std::min(width + frame.x, area.width);
+    const int outerHeight = std::min(height + frame.y, area.height);
+    m_pWindow->SetSize(area.x, area.y, outerWidth, outerHeight);
   } else {
     m_pWindow->SetSize(0, 0, width, height);
   }
+}
+
+void CRuntimView::SetTitle(const CString &title) {
+  if (!qm::IsUiThread()) {
+    std::weak_ptr<Alive> weak = m_alive;
+    qm::PostToUiThread([weak, title] {
+      if (std::shared_ptr<Alive> alive = weak.lock(); alive != nullptr && alive->view != nullptr)
+        alive->view->SetTitle(title);
+    });
+    return;
+  }
+  if (m_pWindow != nullptr && m_bTopLevel)
+    m_pWindow->SetLabel(ToWx(title));
 }
 
 void CRuntimView::Show() {
@@ -349,6 +381,12 @@ void CRuntimView::Show() {
   m_pWindow->Show();
   if (m_bTopLevel)
     m_pWindow->Raise();
+  // The window may have been given less than the design size before its children were made:
+  // they take the client area it has.
+  if (m_pClient != nullptr) {
+    const wxSize size = m_pClient->GetClientSize();
+    ScaleChildViews(size.x, size.y);
+  }
 }
 
 void CRuntimView::ScaleChildViews(int clientWidth, int clientHeight) {

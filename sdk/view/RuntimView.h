@@ -94,8 +94,11 @@ private:
   void AddDefaultWindow();
   // Makes, places and attaches the child view of one window record.
   void AddChildView(CSvgNodePgWindow &node);
-  // The window at 0, 0 with that client size; posted from other threads.
+  // The window at the work area's corner with that client size, no larger than the work area
+  // takes; posted from other threads.
   void PlaceWindow(int width, int height);
+  // A top-level window's title; posted from other threads.
+  void SetTitle(const CString &title);
   void EnterFullScreen();
   // Every 2D child's engine at zoom 1.0 and offset 0, with a frame asked for.
   void ResetChildZoom();

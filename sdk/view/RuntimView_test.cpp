@@ -227,6 +227,34 @@ TEST(RuntimViewTest, TheDefaultWindowOfALargePageGivesTheWindowItsSize) {
   EXPECT_FLOAT_EQ(ZoomOf(child), 0.5f);
 }
 
+// A page larger than the screen: the window is titled by the page, stays within the screen's
+// work area with its frame, and scales the page into the client area that leaves.
+TEST(RuntimViewTest, APageLargerThanTheScreenKeepsTheWindowWithinItTitledByThePage) {
+  RuntimeWindow f({});
+  const wxRect area = wxDisplay(static_cast<unsigned>(0)).GetClientArea();
+  qmr::RunOnWorker(f.project.get(), [&] {
+    CSvgHandler *page = f.project->GetPageHandler().GetPageClass(u"picture\\Main.svg");
+    ASSERT_NE(page, nullptr);
+    page->SetSvgWidth(float(area.width * 2));
+    page->SetSvgHeight(float(area.height * 2));
+  });
+  CRuntimView &runtime = f.Show();
+  CQMRView *child = f.Child(u"window");
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return runtime.GetWindow()->GetLabel() == "Main"; }))
+      << runtime.GetWindow()->GetLabel();
+  ASSERT_TRUE(PumpUntil([&] {
+    const wxRect frame = runtime.GetWindow()->GetRect();
+    return frame.width > 0 && area.Contains(frame);
+  })) << runtime.GetWindow()->GetRect().width
+      << "x" << runtime.GetWindow()->GetRect().height;
+  ASSERT_TRUE(f.WaitUntilPlaced());
+  const wxSize client = runtime.GetClientWindow()->GetClientSize();
+  EXPECT_LE(client.x, area.width);
+  EXPECT_LE(client.y, area.height);
+  EXPECT_LT(ZoomOf(child), 0.51f);
+}
+
 // Closed and opened again, the window has the size it had at first, its default window among
 // the records then.
 TEST(RuntimViewTest, OpenedAgainItHasItsFirstSize) {

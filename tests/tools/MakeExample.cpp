@@ -17,6 +17,7 @@
 #include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodePgEditBox.h"
 #include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgTrend.h"
 #include "sdk/svg/SvgNodePgTrendSeries.h"
@@ -61,11 +62,11 @@ constexpr const char16_t *kWaterScript = u"function _ontaskview() {\n"
                                          u"  SetAttribute(\"water.height\", String(height));\n"
                                          u"  SetAttribute(\"water.y\", String(115 - height));\n"
                                          u"}\n";
-// The pump's view script in JavaScript: the flow counts while the level is below the top half,
+// The pump's view script in JavaScript: the flow counts while the level is below the setpoint,
 // and the pump shows green while it runs.
 constexpr const char16_t *kFlowScript =
     u"function _ontaskview() {\n"
-    u"  var running = level < 50;\n"
+    u"  var running = level < setpoint;\n"
     u"  if (running)\n"
     u"    flow = flow + 1;\n"
     u"  SetAttribute(\"rotor.fill\", running ? \"rgb(40,200,40)\" : "
@@ -200,6 +201,8 @@ void MakePage(CSvgHandler &page) {
   CSvgNodeBase *root = page.GetRootObject();
   if (!page.AddPgAttribute(root, u"level", u"float", u"0", u"tank level in percent"))
     Fail("the page variable");
+  if (!page.AddPgAttribute(root, u"setpoint", u"float", u"50", u"level below which the pump runs"))
+    Fail("the setpoint variable");
 
   CSvgNodeBase *heading = AddText(page, u"heading", 40, 50, u"Plant", 28);
   qmrSetLuaScriptByNode(&page, heading, u"_ontaskview", kLevelScript);
@@ -215,6 +218,13 @@ void MakePage(CSvgHandler &page) {
   AddValueText(page, u"flowText", 200, 300, u"#flow");
   qmrSetJavaScriptByNode(&page, page.GetObjectById(root, u"flowText", 0), u"_ontaskview",
                          kFlowScript);
+  // The setpoint is typed into an edit box bound to it while the plant runs.
+  AddText(page, u"setpointLabel", 320, 270, u"setpoint", 16);
+  CSvgNodeBase *setpoint =
+      Made(page.CreateEditbox(nullptr, u"setpointBox", 0, 0, 100, 34, 320, 280), "the edit box");
+  Set(page, setpoint, u"fill", u"rgb(255,255,255)");
+  Set(page, setpoint, u"interface", u"true");
+  Set(page, setpoint, u"variable", u"#setpoint");
 
   auto *trend = static_cast<CSvgNodePgTrend *>(
       Made(page.CreateTrend(nullptr, u"levelTrend", 0, 0, 550, 300, 460, 40, 0, nullptr, 1, nullptr,
