@@ -225,9 +225,10 @@ void CMainRibbon::BuildApplicationButton() {
 
   int x = m_appButton->GetRect().GetRight() + 4;
   for (int id : ribbon::QuickAccess()) {
-    auto *button =
-        new wxBitmapButton(m_bar, wxID_ANY, ribbon::CommandBitmap(id, "", 16), wxPoint(x, 1),
-                           wxSize(kQuickAccessSize, kQuickAccessSize), wxBORDER_NONE);
+    // Under its command's id, the command's enable rule reaches the button as it reaches the
+    // ribbon's own.
+    auto *button = new wxBitmapButton(m_bar, id, ribbon::CommandBitmap(id, "", 16), wxPoint(x, 1),
+                                      wxSize(kQuickAccessSize, kQuickAccessSize), wxBORDER_NONE);
     button->Bind(wxEVT_BUTTON, Guarded([this, id](wxCommandEvent &) { SendCommand(id); }));
     m_quickAccess.push_back(button);
     SetCommand(button, id);

@@ -6,8 +6,8 @@
 // input pin joins them, and once the tasks ran the Gain's input holds the Source's 7.
 // The logic undo road: the example's chain made three long (Source -> Gain -> a second Gain),
 // the middle Gain picked and deleted with the Delete key, which takes both its link lines, and
-// Ctrl+Z brings all three back: saved, each link holds both its ends, and once the tasks ran
-// the values travel along both links.
+// Ctrl+Z brings all three back, the quick-access Undo and Redo following: saved, each link holds
+// both its ends, and once the tasks ran the values travel along both links.
 #include "tests/roads/ProgramRoad.h"
 #include "tests/support/TreePaths.h"
 
@@ -30,6 +30,8 @@ constexpr Rgb kBlock = 0xFAF0C8;
 // The tank's water, which the page's script moves while the tasks run.
 constexpr Rgb kWater = 0x1E6EE6;
 constexpr int kTransfer = 32958;
+constexpr int kUndo = 57643;
+constexpr int kRedo = 57644;
 // The properties pane's mode box, right below its tabs.
 constexpr Rgb kModeBox = 0x505050;
 // The rows of the example's explorer, every branch open.
@@ -323,6 +325,13 @@ TEST_P(LogicUndoRoad, UndoOfADeletedMiddleInstanceBringsBackItsLinksWithBothEnds
       [&](const Screenshot &shot) { return Blocks(shot, beforePane).size() == 2; }, nullptr))
       << "Delete did not take the middle Gain";
   Snap("03-deleted");
+  // The quick-access Undo stands enabled now, Redo not.
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        return QuickAccessShows(shot, kUndo) && !QuickAccessShows(shot, kRedo);
+      },
+      nullptr))
+      << "the quick-access Undo is not enabled after the delete";
   m_x->Keys({XK_Control_L, XK_s});
   ASSERT_TRUE(m_x->WaitUntil(
       [&] {
@@ -337,6 +346,13 @@ TEST_P(LogicUndoRoad, UndoOfADeletedMiddleInstanceBringsBackItsLinksWithBothEnds
       [&](const Screenshot &shot) { return Blocks(shot, beforePane).size() == 3; }, nullptr))
       << "Ctrl+Z did not bring the middle Gain back";
   Snap("04-undone");
+  // Nothing more to undo: the quick-access Undo is disabled and Redo enabled.
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        return !QuickAccessShows(shot, kUndo) && QuickAccessShows(shot, kRedo);
+      },
+      nullptr))
+      << "the quick-access Undo and Redo do not follow the history";
   m_x->Keys({XK_Control_L, XK_s});
   ASSERT_TRUE(m_x->WaitUntil([&] { return Count(AsciiOf(page), "<pg-link") == 2; }, copy.string()))
       << "the saved page does not hold both links again";
