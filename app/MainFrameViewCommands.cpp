@@ -57,6 +57,12 @@ void CMainFrame::BindViewCommands() {
         event.Enable(enabled);
     });
   }
+  // Undo and redo stand enabled while the active page has a step to take back or again.
+  for (const int command : {ID_EDIT_UNDO, ID_EDIT_REDO})
+    m_commands.AddRule(command, [this, command](wxUpdateUIEvent &event) {
+      const CQuillmarView *view = GetActiveEditorView();
+      event.Enable(view != nullptr && view->OffersHistoryStep(command));
+    });
   m_commands.Add(ID_POPUP_CHART, [](wxCommandEvent &) { qmrCreatePopupTrend(0, u"", 0, 0, 0, 0); });
   m_commands.Add(ID_EQUATION_EDITOR, [](wxCommandEvent &) { qmrShowEquationEditor(); });
   for (const int command : {ID_POPUP_CHART, ID_EQUATION_EDITOR})

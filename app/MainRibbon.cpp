@@ -228,6 +228,14 @@ void CMainRibbon::BuildApplicationButton() {
     auto *button =
         new wxBitmapButton(m_bar, wxID_ANY, ribbon::CommandBitmap(id, "", 16), wxPoint(x, 1),
                            wxSize(kQuickAccessSize, kQuickAccessSize), wxBORDER_NONE);
+    // The command's enable rule reaches the button as it reaches the ribbon's own: asked under
+    // the command's id from the bar.
+    button->Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent &event) {
+      wxUpdateUIEvent rule(id);
+      rule.SetEventObject(m_bar);
+      if (m_bar->GetEventHandler()->ProcessEvent(rule) && rule.GetSetEnabled())
+        event.Enable(rule.GetEnabled());
+    });
     button->Bind(wxEVT_BUTTON, Guarded([this, id](wxCommandEvent &) { SendCommand(id); }));
     m_quickAccess.push_back(button);
     SetCommand(button, id);

@@ -713,6 +713,24 @@ TEST_F(MainRibbonTest, QuickAccessButtonsSendUndoAndRedo) {
   }
 }
 
+// The frame's enable rule of a command reaches its quick-access button as the idle update runs.
+TEST_F(MainRibbonTest, QuickAccessButtonsFollowTheFramesEnableRules) {
+  bool undo = false;
+  m_frame->Bind(
+      wxEVT_UPDATE_UI, [&](wxUpdateUIEvent &event) { event.Enable(undo); }, ID_EDIT_UNDO);
+  wxBitmapButton *button = m_ribbon->GetQuickAccessButton(ID_EDIT_UNDO);
+  ASSERT_NE(button, nullptr);
+  for (const bool enabled : {false, true, false}) {
+    undo = enabled;
+    button->UpdateWindowUI();
+    EXPECT_EQ(button->IsEnabled(), enabled);
+  }
+  // Redo has no rule here: it keeps its state.
+  wxBitmapButton *redo = m_ribbon->GetQuickAccessButton(ID_EDIT_REDO);
+  redo->UpdateWindowUI();
+  EXPECT_TRUE(redo->IsEnabled());
+}
+
 TEST_F(MainRibbonTest, TheHelpButtonSendsAbout) {
   wxRibbonBarEvent help(wxEVT_RIBBONBAR_HELP_CLICK, m_bar->GetId());
   help.SetEventObject(m_bar);

@@ -77,6 +77,13 @@ CPropertiesWnd::CPropertiesWnd(wxWindow *parent, wxWindowID id, IPropertiesHost 
         event.Check(m_pGrid->GetGrid()->HasFlag(wxPG_HIDE_CATEGORIES));
       },
       ID_SORTPROPERTIES);
+  // A node shown that has gone since (its page closed with its window, a script deleted it)
+  // takes its rows with it: an edit of them would reach nothing.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent &event) {
+    event.Skip();
+    if (m_pNode != nullptr && GetCurrentNode() == nullptr)
+      ShowSvgNode(nullptr);
+  });
   m_timer.Start(1000);
 }
 

@@ -320,6 +320,18 @@ TEST_F(PropertiesPane, TabCommandsNeedALiveNodeAndTheTabSurvivesTheSelection) {
   EXPECT_EQ(Pane().GetCurrentNode(), nullptr);
 }
 
+// A plot window's chart, say, whose page goes with the window: the rows go as the program idles.
+TEST_F(PropertiesPane, TheRowsOfANodeThatGoesLeaveThePane) {
+  auto gone = std::make_unique<CSvgNodeRect>();
+  Pane().ShowSvgNode(gone.get());
+  ASSERT_GT(Grid().GetRoot()->GetChildCount(), 0u);
+  PumpPending();
+  EXPECT_GT(Grid().GetRoot()->GetChildCount(), 0u) << "a live node keeps its rows";
+  gone.reset();
+  EXPECT_TRUE(PumpUntil([&] { return Grid().GetRoot()->GetChildCount() == 0; }));
+  EXPECT_EQ(Pane().GetCurrentNode(), nullptr);
+}
+
 TEST_F(PropertiesPane, AClosingPageTakesItsNodeFromThePaneAndOtherPagesDoNot) {
   Pane().ShowSvgNode(Node(u"R1"));
   CSvgHandler other;

@@ -400,8 +400,19 @@ void CQuillmarView::RefreshModifiedMark() {
 }
 
 void CQuillmarView::OnCommand(wxCommandEvent &event) {
-  if (m_pSdkView == nullptr || !RunCommand(event.GetId(), event.GetInt()))
+  const int id = event.GetId();
+  // Undo and redo are offered only with a step to take (the frame's rule shows them so); a key
+  // does not run them otherwise either.
+  if ((id == ID_EDIT_UNDO || id == ID_EDIT_REDO) && !OffersHistoryStep(id))
+    return;
+  if (m_pSdkView == nullptr || !RunCommand(id, event.GetInt()))
     event.Skip();
+}
+
+bool CQuillmarView::OffersHistoryStep(int id) const {
+  if (m_pSdkView == nullptr)
+    return false;
+  return id == ID_EDIT_UNDO ? qmrIsEditUndo(m_pSdkView) : qmrIsEditRedo(m_pSdkView);
 }
 
 void CQuillmarView::RefreshExplorerBranch() {

@@ -71,6 +71,9 @@ public:
   // Whether RunCommand (or RunChartCommand) has a row for the command.
   static bool RunsCommand(int id);
   static bool RunsChartCommand(int id);
+  // Whether undo (ID_EDIT_UNDO) or redo (ID_EDIT_REDO) has a step to take on the view's page:
+  // never on a 3D page, which keeps no history.
+  bool OffersHistoryStep(int id) const;
   // Add Chart Element is enabled while the single selected object is a trend chart, and left as
   // it is while nothing single is selected.
   void UpdateChartElementState(wxUpdateUIEvent &event);

@@ -97,9 +97,14 @@ CDlgMathTable::CDlgMathTable(CMathTableThread *thread, wxWindow *parent)
     }
     m_pThread->GetProject()->CloseTableThread(m_pThread);
   });
-  // Escape acts as the close box.
-  Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent &) { Close(); }, wxID_CANCEL);
+  // Escape acts as the close box. The window has no Cancel button for the dialog's own
+  // Escape handling to press, so the key is taken before it.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent &event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+      Close();
+    else
+      event.Skip();
+  });
   FillTable(thread->GetValues());
 }
 

@@ -28,9 +28,14 @@ CDlgPlot::CDlgPlot(CPlotThread *thread, wxWindow *parent)
   SetSize(ConvertDialogToPixels(wxSize(kWidthDialogUnits, kHeightDialogUnits)));
   Bind(wxEVT_CLOSE_WINDOW, &CDlgPlot::OnClose, this);
   Bind(wxEVT_SIZE, &CDlgPlot::OnSize, this);
-  // Escape acts as the close box.
-  Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent &) { Close(); }, wxID_CANCEL);
+  // Escape acts as the close box. The window has no Cancel button for the dialog's own
+  // Escape handling to press, so the key is taken before it.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent &event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+      Close();
+    else
+      event.Skip();
+  });
 }
 
 void CDlgPlot::OnInitDialog() {

@@ -206,6 +206,37 @@ TEST(DlgPlotTest, UnknownKindsAndTablesFromScripts) {
   EXPECT_EQ(answers.Messages()[0].text, u"Not support chart type.");
 }
 
+// Escape, pressed in the window (the plot's chart has the keys), closes it as its close box
+// does, through the project.
+TEST(DlgPlotTest, EscapeClosesThePlotAndTheTableWindows) {
+  ScriptWindows f;
+  f.Run(u"y = varix.new('{3,1,4}') varix.Plot(y)");
+  ASSERT_TRUE(PumpUntil([] { return OpenWindows<CDlgPlot>().size() == 1; }));
+  CDlgPlot *plot = OpenWindows<CDlgPlot>().front();
+  ASSERT_NE(plot->GetView(), nullptr);
+  auto *view = dynamic_cast<CDrawScrollView *>(plot->GetView()->GetDrawScrollView());
+  ASSERT_NE(view, nullptr);
+  wxWindow *chart = view->GetWindow();
+  // The keys go where the pointer is: no window manager hands the new window the focus.
+  qm::test::MoveMouseTo(chart, wxPoint(20, 20));
+  chart->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == chart; }));
+  qm::test::PressKey(WXK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([] { return OpenWindows<CDlgPlot>().empty(); }));
+  EXPECT_EQ(f.project->GetPlotThreadCount(), 0u);
+
+  f.Run(u"m = varix.new('{1,2,3}') varix.Table(m)");
+  ASSERT_TRUE(PumpUntil([] { return OpenWindows<CDlgMathTable>().size() == 1; }));
+  CDlgMathTable *table = OpenWindows<CDlgMathTable>().front();
+  // The keys go where the pointer is: no window manager hands the new window the focus.
+  qm::test::MoveMouseTo(table->GetList(), wxPoint(20, 20));
+  table->GetList()->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == table->GetList(); }));
+  qm::test::PressKey(WXK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([] { return OpenWindows<CDlgMathTable>().empty(); }));
+  EXPECT_EQ(f.project->GetTableThreadCount(), 0u);
+}
+
 TEST(DlgPlotTest, ClosingTheProjectFileLeavesNoWindowViewOrPage) {
   ScriptWindows f;
   f.Run(u"x = varix.new('{1,2,3}') y = varix.new('{2,4,8}') varix.Stem(x, y)"

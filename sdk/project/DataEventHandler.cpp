@@ -388,8 +388,10 @@ void CDataEventHandler::RecreateItems(const EditEvent &event, const char16_t *mi
     m_pPage->AddMapList(node);
     m_touched.push_back(node);
   }
+  // The restored nodes bind within the page, not among themselves as pasted ones do: a link
+  // line comes back to an instance that was never deleted.
   for (CSvgNodeBase *node : m_touched) {
-    m_pPage->UpdateInsertObject(node, &m_touched);
+    m_pPage->UpdateInsertObject(node, nullptr);
     m_pPage->AddFunctionListWithChild(node);
     m_pPage->RegisterScriptWithChild(node);
   }

@@ -2,10 +2,14 @@
 
 #include "platform/Ui.h"
 #include "platform/Utf.h"
+#include "sdk/project/EditTargets.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/svg/SvgNodePgLink.h"
+#include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "tests/support/SvgPageTestSupport.h"
+#include "tests/support/TaskModuleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +241,92 @@ TEST(UndoWithoutProjectTest, ErrorsGoToABox) {
   CSvgNodeBase *b = page.Add(nullptr, DEF_NODE_RECT, u"b");
   page.GetEventHandle()->AddDeleteEvent({b});
   EXPECT_EQ(BoxTexts(answers).back(), u"Project Handle error.(DeleteObjectList)");
+}
+
+// Three logic instances joined Src -> Mid -> Dst as the link tool joins them; the middle one
+// is deleted with the lines on its pins, as the page window deletes it, and the deletion undone.
+class LinkedUndoTest : public qm::test::TaskProjectTest {
+protected:
+  struct Instance {
+    CSvgNodeUse *use;
+    CSvgNodePgPin *in, *out;
+  };
+  Instance Add(const char16_t *id) {
+    CSvgNodeUse *use = page.Use(nullptr, id);
+    use->Set_type(u"logic_svg");
+    use->SetTargetSymbol(TestPage::Instance(use));
+    return {use, page.Pin(TestPage::Instance(use), u"int", u"in"),
+            page.Pin(TestPage::Instance(use), u"int", u"out")};
+  }
+  CSvgNodeBase *Line(const Instance &from, const Instance &to) {
+    CSvgNodePoly *line =
+        page.CreateLinkAndLine(nullptr, u"0,0 0,0", 0, 0, 0, from.use, from.out, u"logic_svg", u"");
+    EXPECT_NE(line, nullptr);
+    EXPECT_TRUE(page.UpdateLinkAndLine(line, to.use, to.in));
+    return line;
+  }
+  CSvgNodePgLink *LinkById(const CString &id) {
+    return dynamic_cast<CSvgNodePgLink *>(page.GetObjectById(page.GetRootObject(), id, 0));
+  }
+  CSvgNodeUse *UseById(const char16_t *id) {
+    return dynamic_cast<CSvgNodeUse *>(page.GetObjectById(page.GetRootObject(), id, 0));
+  }
+
+  TestPage page{project.get(), ProjectFileKind::Picture, u"picture\\logic.svg"};
+};
+
+TEST_F(LinkedUndoTest, UndoingTheDeleteOfALinkedInstanceRestoresBothEndsOfEachLink) {
+  ASSERT_TRUE(tasks().AddTask(u"logic_svg", u"", u"24", -1, u""));
+  const Instance src = Add(u"Src"), mid = Add(u"Mid"), dst = Add(u"Dst");
+  page.MapAll();
+  const CString first(Line(src, mid)->GetFirstChild()->Get_id());
+  const CString second(Line(mid, dst)->GetFirstChild()->Get_id());
+  const std::size_t reports = project->GetReports().size();
+
+  page.GetEventHandle()->AddDeleteEvent(CollectEditTargets({mid.use}));
+  ASSERT_EQ(UseById(u"Mid"), nullptr);
+  ASSERT_EQ(LinkById(first), nullptr);
+  ASSERT_EQ(LinkById(second), nullptr);
+  page.GetEventHandle()->Undo();
+
+  CSvgNodeUse *restored = UseById(u"Mid");
+  ASSERT_NE(restored, nullptr);
+  CSvgNodePgPin *in = page.GetPinObjectByName(restored, u"in");
+  CSvgNodePgPin *out = page.GetPinObjectByName(restored, u"out");
+  const struct {
+    const CString &id;
+    const char16_t *fromId, *toId;
+    CSvgNodePgPin *fromPin, *toPin;
+  } cases[] = {{first, u"Src", u"Mid", src.out, in}, {second, u"Mid", u"Dst", out, dst.in}};
+  TaskStruct *task = tasks().GetTask(u"logic_svg");
+  ASSERT_NE(task, nullptr);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(qm::ToUtf8(c.id));
+    CSvgNodePgLink *link = LinkById(c.id);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(CString(link->Get_from_id()), c.fromId);
+    EXPECT_EQ(CString(link->Get_param_from()), u"out");
+    EXPECT_EQ(CString(link->Get_to_id()), c.toId);
+    EXPECT_EQ(CString(link->Get_param_to()), u"in");
+    EXPECT_EQ(link->GetFromPin(), c.fromPin);
+    EXPECT_EQ(link->GetToPin(), c.toPin);
+    // The tick carries values along the links that its table holds: the restored ones.
+    ASSERT_EQ(task->links.count(c.id), 1u);
+    EXPECT_EQ(task->links.at(c.id), link);
+  }
+  EXPECT_EQ(project->GetReports().size(), reports)
+      << qm::ToUtf8(project->GetReports().back().message);
+
+  src.out->SetValue(u"9", 0);
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto &[id, link] : task->links)
+      link->UpdateInterface();
+  EXPECT_EQ(qm::ToUtf8(in->GetValue(0)), "9");
+  EXPECT_EQ(qm::ToUtf8(dst.in->GetValue(0)), "0");
+  out->SetValue(u"4", 0);
+  for (const auto &[id, link] : task->links)
+    link->UpdateInterface();
+  EXPECT_EQ(qm::ToUtf8(dst.in->GetValue(0)), "4");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "sdk/core/Dimension.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/project/QMRProject.h"
+#include "sdk/project/TaskManager.h"
 #include "sdk/quillmar/QmrApi.h"
 
 #include <cstring>
@@ -65,7 +66,23 @@ void CallBack_SetValue(const char16_t *name, double value) {
     return;
   CString formatted;
   formatted.Format(u"%f", value);
-  project->GetDBManager().Setvalue(text, formatted);
+  CDBManager &database = project->GetDBManager();
+  // A module writes its tags at every run: a missing tag is told once per task until it
+  // exists again, not at every run.
+  if (TaskStruct *task = CTaskManager::CallingTask()) {
+    const int bracket = text.Find(u'[');
+    const CString tagId = bracket > 1 ? text.Left(bracket) : text;
+    bool exists = false;
+    {
+      qm::ScopedLock lock(database.GetTagLock());
+      exists = database.FindTag(tagId) != nullptr;
+    }
+    if (!exists && !task->missingTags.insert(tagId).second)
+      return;
+    if (exists)
+      task->missingTags.erase(tagId);
+  }
+  database.Setvalue(text, formatted);
 }
 
 VariableStruct CallBack_GetValue(const char16_t *name) {

@@ -76,6 +76,45 @@ TEST_F(TaskCallbacksTest, ArrayWritesHonourIndexTypeAndBounds) {
   }
 }
 
+// A module that writes a tag at every run: a missing tag is told once per task until it
+// exists, and once again when it has gone again; another missing tag is told of its own.
+TEST_F(TaskCallbacksTest, AMissingTagWrittenAtEveryRunIsToldOnceUntilItExists) {
+  qm::test::SteppedTickClock &clock = StepTicks();
+  tasks().ReloadTasks();
+  tasks().SetMode(QMR_MODE_RUN, 24, true);
+  ASSERT_TRUE(clock.AwaitFirstTick());
+  // Each run writes after it has reported its start: n runs have written once the run after
+  // them has begun.
+  const auto runs = [&](int n) {
+    const int target = CountReported("OnTask ") + n + 1;
+    while (CountReported("OnTask ") < target)
+      ASSERT_TRUE(clock.Tick());
+    ASSERT_TRUE(AwaitReport("OnTask ", target));
+  };
+  const std::string missing = "error : CDBManager::Setvalue Could not find Object TagId (@K1.x)";
+  Call(u"write @K1.x 3");
+  runs(5);
+  EXPECT_EQ(CountReported(missing), 1);
+
+  CDBManager &database = project->GetDBManager();
+  ASSERT_EQ(database.AddVariable(u"K1", u"", u"double", u"x", u"0", u"", u"false", u""), DB_DONE);
+  runs(2);
+  VariableStruct var;
+  database.GetTagVariablePointer(u"@K1.x", &var);
+  ASSERT_NE(var.pValue, nullptr);
+  EXPECT_EQ(*static_cast<const double *>(var.pValue), 3.0);
+  ASSERT_EQ(database.DeleteVariable(u"K1", u"x"), DB_DONE);
+  runs(3);
+  EXPECT_EQ(CountReported(missing), 2);
+
+  Call(u"write @K1.y[2] 4");
+  runs(3);
+  EXPECT_EQ(CountReported("error : CDBManager::Setvalue Could not find Object TagId (@K1.y[2])"),
+            1);
+  EXPECT_EQ(CountReported(missing), 2);
+  tasks().CloseTasks();
+}
+
 TEST_F(TaskCallbacksTest, AOneCharacterNameKeepsItsIndexAndResolvesThroughTheWorkerQueue) {
   const std::size_t before = Messages().size();
   Call(u"setarray x[1] 0 1");

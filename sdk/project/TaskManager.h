@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -78,6 +79,9 @@ struct TaskStruct {
   QmrObjectArray objectArray{nullptr, 0};
   // Set once a cycle outside 1 to 24 has been reported.
   std::atomic<bool> cycleReported{false};
+  // The tags the module wrote while they did not exist, each told once until the tag exists
+  // again; touched only on the task's own thread.
+  std::set<CString> missingTags;
 
   // Keeps objectArray in step with objects.
   void SyncObjectArray();
@@ -175,6 +179,8 @@ public:
   // Whether a task of that cycle runs at the tick (1..24): cycles above 24 at every tick,
   // cycles below 1 never.
   static bool IsDueSlot(int tick, int cycle);
+  // The task whose thread calls; null on any other thread.
+  static TaskStruct *CallingTask();
   // The wait before a tick after a tick whose work took lastWork ms.
   static std::uint32_t TickWait(std::int64_t lastWork);
 

@@ -22,6 +22,7 @@ constexpr std::uint32_t kParkRecheck = 50;
 
 // The manager whose task thread this is, for the built-in logic task's entry.
 thread_local CTaskManager *t_taskManager = nullptr;
+thread_local TaskStruct *t_callingTask = nullptr;
 
 class PlatformTickClock : public CTaskManager::ITickClock {
 public:
@@ -331,8 +332,13 @@ void CTaskManager::StartTaskThread(TaskStruct &task) {
     qm::SetThreadAffinity(task.thread, task.cpu);
 }
 
+TaskStruct *CTaskManager::CallingTask() {
+  return t_callingTask;
+}
+
 void CTaskManager::TaskThread(TaskStruct &task, const CString &priorityName) {
   t_taskManager = this;
+  t_callingTask = &task;
   qm::ThreadPriority priority = qm::ThreadPriority::Normal;
   const bool named = PriorityOfName(priorityName, priority);
   // An unknown name keeps the normal priority, also when the starting thread had another.

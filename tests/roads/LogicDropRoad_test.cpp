@@ -4,6 +4,10 @@
 // own, so nothing accepts a glue: the Gain is placed beside the Source's other joins, unjoined.
 // A link drawn with the ribbon's Transfer tool from the Source's output pin to the new Gain's
 // input pin joins them, and once the tasks ran the Gain's input holds the Source's 7.
+// The logic undo road: the example's chain made three long (Source -> Gain -> a second Gain),
+// the middle Gain picked and deleted with the Delete key, which takes both its link lines, and
+// Ctrl+Z brings all three back, the quick-access Undo and Redo following: saved, each link holds
+// both its ends, and once the tasks ran the values travel along both links.
 #include "tests/roads/ProgramRoad.h"
 #include "tests/support/TreePaths.h"
 
@@ -26,6 +30,8 @@ constexpr Rgb kBlock = 0xFAF0C8;
 // The tank's water, which the page's script moves while the tasks run.
 constexpr Rgb kWater = 0x1E6EE6;
 constexpr int kTransfer = 32958;
+constexpr int kUndo = 57643;
+constexpr int kRedo = 57644;
 // The properties pane's mode box, right below its tabs.
 constexpr Rgb kModeBox = 0x505050;
 // The rows of the example's explorer, every branch open.
@@ -102,6 +108,7 @@ struct Point {
 };
 
 class LogicDropRoad : public ProgramRoad {};
+class LogicUndoRoad : public ProgramRoad {};
 
 TEST_P(LogicDropRoad, AGainDroppedOnTheSourceAndLinkedToItTakesItsValue) {
   const fs::path example = fs::path(QM_SOURCE_DIR) / "examples" / "plant";
@@ -264,7 +271,143 @@ TEST_P(LogicDropRoad, AGainDroppedOnTheSourceAndLinkedToItTakesItsValue) {
   ExpectQuietToolkit();
 }
 
+TEST_P(LogicUndoRoad, UndoOfADeletedMiddleInstanceBringsBackItsLinksWithBothEnds) {
+  const fs::path example = fs::path(QM_SOURCE_DIR) / "examples" / "plant";
+  const fs::path copy = m_folder / "projects" / "plant";
+  fs::copy(example, copy, fs::copy_options::recursive);
+  const fs::path page = copy / "picture" / "overview.svg";
+  // The Source gives 9 and the Gain puts out 5; a second Gain right of the first, linked to it.
+  ASSERT_TRUE(
+      ReplaceInPage(page, "<pg-set-pin variable=\"#out\" shape=\"\" type=\"float\" value=\"0\"/>",
+                    "<pg-set-pin variable=\"#out\" shape=\"\" type=\"float\" value=\"9\"/>"));
+  ASSERT_TRUE(ReplaceInPage(
+      page, "<pg-set-pin variable=\"#out\" shape=\"\" type=\"float\" value=\"0\"/>\n\t</use>",
+      "<pg-set-pin variable=\"#out\" shape=\"\" type=\"float\" value=\"5\"/>\n\t</use>"));
+  ASSERT_TRUE(ReplaceInPage(
+      page, "</pg-link>\n\t</polyline>",
+      "</pg-link>\n\t</polyline>\n"
+      "\t<use id=\"gain2\" type=\"logic_svg\" transform=\"translate(460,400) rotate(0) "
+      "scale(1, 1)\" xlink:href=\"#Gain\" x=\"0.00\" y=\"0.00\">\n"
+      "\t\t<pg-set-pin variable=\"#in\" shape=\"\" type=\"float\" value=\"0\"/>\n"
+      "\t\t<pg-set-pin variable=\"#out\" shape=\"\" type=\"float\" value=\"0\"/>\n\t</use>\n"
+      "\t<polyline id=\"line2\" stroke=\"rgb(0,0,0)\" stroke-width=\"2\" "
+      "transform=\"translate(340,420) rotate(0) scale(1, 1)\" points=\"0,0 120,0\">\n"
+      "\t\t<pg-link id=\"link2\" type=\"logic_svg\" from-id=\"gain1\" param-from=\"out\" "
+      "to-id=\"gain2\" param-to=\"in\"></pg-link>\n\t</polyline>"))
+      << "the example's page has no link line to follow";
+  Start({(copy / "plant.qmrp").string()});
+  m_frame = m_x->WaitForWindow("plant.qmrp");
+  ASSERT_NE(m_frame, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(m_frame));
+  m_area = m_x->Area(m_frame);
+
+  ASSERT_NO_FATAL_FAILURE(OpenPageFromExplorer("overview", kExampleRows));
+  const Rect beforePane{m_area.x, m_area.y, m_area.width * 3 / 4, m_area.height};
+  std::vector<Rect> blocks;
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        blocks = Blocks(shot, beforePane);
+        return blocks.size() == 3 && blocks[1].height >= 36;
+      },
+      nullptr))
+      << "the three logic blocks do not show";
+  Snap("02-chain");
+  const Rect middle = blocks[1];
+  SetPage({m_area.x, m_area.y, beforePane.width, m_area.height});
+
+  // The middle Gain picked and deleted: its block goes, and with it both lines on its pins.
+  Screenshot before = m_x->Shot();
+  m_x->Click(middle.CenterX(), middle.CenterY());
+  ASSERT_TRUE(WaitForChange(before, m_area)) << "the pick shows nothing";
+  before = m_x->Shot();
+  m_x->Keys({XK_Delete});
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return Blocks(shot, beforePane).size() == 2; }, nullptr))
+      << "Delete did not take the middle Gain";
+  Snap("03-deleted");
+  // The quick-access Undo stands enabled now, Redo not.
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        return QuickAccessShows(shot, kUndo) && !QuickAccessShows(shot, kRedo);
+      },
+      nullptr))
+      << "the quick-access Undo is not enabled after the delete";
+  m_x->Keys({XK_Control_L, XK_s});
+  ASSERT_TRUE(m_x->WaitUntil(
+      [&] {
+        return Count(AsciiOf(page), "<pg-link") == 0 && Count(AsciiOf(page), "\"gain1\"") == 0;
+      },
+      copy.string()))
+      << "the saved page still holds the middle Gain or a line on its pins";
+
+  // Ctrl+Z: the Gain and both lines come back, each link with both its ends.
+  m_x->Keys({XK_Control_L, XK_z});
+  ASSERT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) { return Blocks(shot, beforePane).size() == 3; }, nullptr))
+      << "Ctrl+Z did not bring the middle Gain back";
+  Snap("04-undone");
+  // Nothing more to undo: the quick-access Undo is disabled and Redo enabled.
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        return !QuickAccessShows(shot, kUndo) && QuickAccessShows(shot, kRedo);
+      },
+      nullptr))
+      << "the quick-access Undo and Redo do not follow the history";
+  m_x->Keys({XK_Control_L, XK_s});
+  ASSERT_TRUE(m_x->WaitUntil([&] { return Count(AsciiOf(page), "<pg-link") == 2; }, copy.string()))
+      << "the saved page does not hold both links again";
+  const std::string saved = AsciiOf(page);
+  EXPECT_TRUE(std::regex_search(saved, std::regex("<pg-link[^>]*from-id=\"source1\" "
+                                                  "param-from=\"out\" to-id=\"gain1\" "
+                                                  "param-to=\"in\"")))
+      << "the Source's link lost an end";
+  EXPECT_TRUE(std::regex_search(saved, std::regex("<pg-link[^>]*from-id=\"gain1\" "
+                                                  "param-from=\"out\" to-id=\"gain2\" "
+                                                  "param-to=\"in\"")))
+      << "the second Gain's link lost an end";
+  EXPECT_EQ(Count(saved, "-id=\"\""), 0) << "a link end was left empty";
+
+  // Run until the tank's water moves, then Edit: saved, both inputs took what their links carry.
+  const std::optional<Rect> water = BoxOf(m_x->Shot(), kWater, beforePane);
+  ASSERT_TRUE(water) << "the page shows no water";
+  const std::optional<Rect> runTool = TaskTool(kTaskRun, "Run");
+  ASSERT_TRUE(runTool);
+  ClickTool(*runTool);
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        const std::optional<Rect> now = BoxOf(shot, kWater, beforePane);
+        return now && now->height != water->height;
+      },
+      nullptr))
+      << "the tasks do not run";
+  Snap("05-running");
+  const std::optional<Rect> editTool = TaskTool(kTaskEdit, "Edit");
+  ASSERT_TRUE(editTool);
+  ClickTool(*editTool);
+  m_x->Keys({XK_Control_L, XK_s});
+  const auto input = [](const std::string &id, const std::string &value) {
+    return std::regex("<use id=\"" + id + "\"[^>]*>\\s*<pg-set-pin variable=\"#in\"[^>]*value=\"" +
+                      value + "\"");
+  };
+  EXPECT_TRUE(m_x->WaitUntil(
+      [&] {
+        const std::string now = AsciiOf(page);
+        return std::regex_search(now, input("gain1", "9")) &&
+               std::regex_search(now, input("gain2", "5"));
+      },
+      copy.string()))
+      << "the values did not travel along the restored links";
+
+  const std::optional<int> status = QuitSavingChanges();
+  ASSERT_TRUE(status) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  ExpectQuietToolkit();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, LogicDropRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+                         SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LogicUndoRoad,
                          ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
                          SizeName);
 

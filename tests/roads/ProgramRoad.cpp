@@ -538,6 +538,11 @@ void ProgramRoad::OpenPageFromExplorer(const std::string &name, std::size_t proj
   m_x->Click(row->x + 20, row->CenterY());
 }
 
+bool ProgramRoad::QuickAccessShows(const Screenshot &shot, int id) {
+  const Rect strip{m_area.x, m_area.y, 200, 40};
+  return !shot.Find(CommandIcon(m_x->DisplayName(), id, "", 16), strip, 8).empty();
+}
+
 std::optional<int> ProgramRoad::QuitSavingChanges() {
   const std::vector<XWindow> shown = m_x->FindWindows("");
   const auto question = [&]() -> XWindow {

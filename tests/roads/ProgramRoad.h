@@ -83,6 +83,9 @@ protected:
   // Presses a ribbon tool as a hand does: the pointer comes to rest on it and the tool lights
   // up before the button goes down, and the button comes up once the tool shows it pressed.
   void ClickTool(const Rect &tool);
+  // Whether the quick-access toolbar beside the application button shows the command's button
+  // enabled: its picture as the ribbon draws it (a disabled button shows it dimmed).
+  bool QuickAccessShows(const Screenshot &shot, int id);
   // Waits until the area differs from how it looked before.
   bool WaitForChange(const Screenshot &before, const Rect &within);
   // The properties pane: the frame's right part beside the page canvas, from the canvas's top.

@@ -1,8 +1,9 @@
 // The 3D page road: a 3D picture page made from the explorer in a new project, a box placed with
-// the ribbon's tool and drawn lit, picked by a click and recoloured in the properties pane, a
-// sphere and a cone beside it, the page saved from the ribbon, closed with Ctrl+W and opened
-// again from the explorer, the program left with Ctrl+Q and started on the project file, where
-// the page opens drawn.
+// the ribbon's tool and drawn lit, picked by a click and recoloured in the properties pane (an
+// edit that the disabled Undo and Ctrl+Z leave, as a 3D page keeps no history), a sphere and a
+// cone beside it, the page saved from the ribbon, closed with Ctrl+W and opened again from the
+// explorer, the program left with Ctrl+Q and started on the project file, where the page opens
+// drawn.
 #include "tests/roads/ProgramRoad.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ constexpr int kBoxTool = 33089;
 constexpr int kConeTool = 33090;
 constexpr int kSphereTool = 33092;
 constexpr int kSaveFile = 33137;
+constexpr int kUndo = 57643;
+constexpr int kRedo = 57644;
 
 // The bounding box of the lit pixels within the area (every channel above the grid's and the
 // sky's), with their count: the shapes drawn there.
@@ -281,6 +284,15 @@ TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
       nullptr))
       << "the box kept its colour";
   Snap("10-recoloured");
+  // A 3D page keeps no history: the quick-access Undo and Redo stay disabled after the edit,
+  // and Ctrl+Z leaves the box in its new colour (the saved page below holds it).
+  EXPECT_TRUE(m_x->WaitForScreen(
+      [&](const Screenshot &shot) {
+        return !QuickAccessShows(shot, kUndo) && !QuickAccessShows(shot, kRedo);
+      },
+      nullptr))
+      << "the quick-access Undo or Redo shows enabled on a 3D page";
+  m_x->Keys({XK_Control_L, XK_z});
 
   // Saved with the ribbon's Save*: the page file holds the box in its new colour, the sphere
   // and the cone.
