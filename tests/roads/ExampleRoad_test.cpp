@@ -1,7 +1,8 @@
 // The example road: the example project of examples/ opened as a newcomer opens it, from the
 // command line, its picture page opened from the explorer, the runtime started from the
 // ribbon; the tank's water rises on the screen as the page's Lua script raises the level, and
-// the pump's JavaScript script shows it running. The road works on a copy: the example's files
+// the pump's JavaScript script shows it running; and the example restored from its autosave
+// copy asks to be saved when the program is left. The road works on a copy: the example's files
 // stay as they are committed.
 #include "tests/roads/ProgramRoad.h"
 #include "tests/support/TreePaths.h"
