@@ -308,6 +308,7 @@ public:
   bool SelectConnectionPinSymbol(const CString &library, const CString &symbol) override;
   // Redraws the active editor view's page.
   void RefreshActiveView() override;
+  void GiveKeysToActiveView() override;
   // An image of that reference on the active editor view's page; false without an editor view.
   bool InsertImageIntoActiveView(const CString &image);
   // The image tool's file choice: a picture inside the project's resource folder is placed as

@@ -8,6 +8,8 @@
 
 #include "platform/Ui.h"
 #include "sdk/quillmar/QmrApi.h"
+#include "sdk/svg/SvgHandler.h"
+#include "sdk/x3d/X3DHandler.h"
 
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace qm::test {
@@ -398,6 +401,41 @@ TEST_F(FileCommands, SaveAsWritesTheActivePageUnderTheChosenNameAndCloseFileAsks
   PickMenuCommand(Frame(), 57602);
   EXPECT_EQ(answers.Messages().size(), 1u);
   EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 0; }));
+}
+
+// An edit marks the page in the library: Close File (Ctrl+W) of an edited 3D page asks as for a
+// 2D page; Cancel keeps the tab, No closes it.
+TEST_F(FileCommands, CloseFileOfAnEditedPageAsksForBothKinds) {
+  const struct {
+    const char16_t *page;
+    std::function<void()> edit;
+  } pages[] = {
+      {u"Main.svg", [] { qmrGetSvgPageClass(u"picture\\Main.svg")->SetModify(true); }},
+      {u"Scene.x3d", [] { qmrGetX3dPageClass(u"picture\\Scene.x3d")->SetModify(true); }},
+  };
+  for (const auto &p : pages) {
+    SCOPED_TRACE(ToUtf8(p.page));
+    ASSERT_TRUE(Frame().OpenPageFile(p.page));
+    ASSERT_TRUE(PumpUntil([&] {
+      CQuillmarView *view = Frame().GetActiveEditorView();
+      return view != nullptr && view->GetSdkView() != nullptr;
+    }));
+    p.edit();
+    {
+      ScriptedAnswerer answers;
+      answers.Push(IDCANCEL);
+      PickMenuCommand(Frame(), 57602);
+      ASSERT_EQ(answers.Messages().size(), 1u);
+      EXPECT_EQ(answers.Messages()[0].text.Find(u"Save changes to"), 0);
+    }
+    PumpPending();
+    EXPECT_EQ(DocumentCount(), 1);
+    ScriptedAnswerer answers;
+    answers.Push(IDNO);
+    PickMenuCommand(Frame(), 57602);
+    EXPECT_EQ(answers.Messages().size(), 1u);
+    EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 0; }));
+  }
 }
 
 } // namespace

@@ -104,6 +104,8 @@ void CMainFrame::OpenProject(const CString &path) {
     StoreRecentProjects();
     return;
   }
+  // A project restored from its "~" copies holds work that no save has kept yet.
+  const bool restored = qmrGetModifyProject();
   history.AddFileToHistory(ToWx(path));
   StoreRecentProjects();
   m_dock.GetPane(m_pFileView).Show();
@@ -112,7 +114,7 @@ void CMainFrame::OpenProject(const CString &path) {
   m_pFileView->FillProjectTree(m_pProject);
   m_pHmiPane->FillHmiLibraries(true);
   m_pLogicPane->FillLogicLibraries(true);
-  qmrSetModifyProject(false);
+  qmrSetModifyProject(restored);
   // The pages and the project file's list of them go to their "~" copies every few minutes, so
   // a crash loses at most those minutes of work; the next load offers the copies.
   qmrSetAutoSaveMode(true);

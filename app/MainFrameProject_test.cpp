@@ -230,6 +230,24 @@ TEST_F(ProjectCommands, AnOpenProjectAutosavesAndANew3DPageMarksItModified) {
   EXPECT_TRUE(qmrGetModifyProject());
 }
 
+// A project opened from the "~" copies that autosave left holds unsaved work: it stays
+// modified, so its close asks; one opened from its own files does not.
+TEST_F(ProjectCommands, AProjectRestoredFromItsCopiesStaysModified) {
+  for (const int answer : {IDNO, IDYES}) {
+    // A close takes the project's copy away.
+    fs::copy_file(m_project / "Demo.qmrp", m_project / "Demo.qmrp~",
+                  fs::copy_options::overwrite_existing);
+    ScriptedAnswerer answers;
+    answers.Push(answer);
+    Frame().OpenProject(ProjectFile());
+    ASSERT_TRUE(Frame().IsProjectLoaded());
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_EQ(ToUtf8(answers.Messages()[0].text), "임시저장 파일이 있습니다. 불러오시겠습니까?");
+    EXPECT_EQ(qmrGetModifyProject(), answer == IDYES);
+    Frame().CloseProject();
+  }
+}
+
 TEST_F(ProjectCommands, ClosingTheWindowAsksForAModifiedProject) {
   Frame().OpenProject(ProjectFile());
   ASSERT_TRUE(Frame().IsProjectLoaded());

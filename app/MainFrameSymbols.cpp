@@ -237,6 +237,12 @@ void CMainFrame::RefreshActiveView() {
     qmrUpdateScreen(view->GetSdkView());
 }
 
+void CMainFrame::GiveKeysToActiveView() {
+  CQuillmarView *view = GetActiveEditorView();
+  if (view != nullptr && view->GetSdkView() != nullptr)
+    qmrActivateView(view->GetSdkView());
+}
+
 bool CMainFrame::InsertImageIntoActiveView(const CString &image) {
   CQuillmarView *view = GetActiveEditorView();
   return view != nullptr && view->InsertImage(image);

@@ -1,7 +1,8 @@
 #pragma once
 // What the properties pane asks of the frame that owns it: the ribbon's font and colour boxes
 // follow the node shown, a node's event row opens its script editor, whether a project is open,
-// the explorer whose task branch follows a task's state, the page redrawn after an edit, and the
+// the explorer whose task branch follows a task's state, the page redrawn after an edit (and
+// given back the keys a row's list took), and the
 // views, explorer branches and symbol panes that follow a symbol's new id.
 #include "platform/String.h"
 
@@ -32,6 +33,8 @@ public:
   virtual CFileView *GetFileView() const = 0;
   // Redraws the active editor view's page.
   virtual void RefreshActiveView() = 0;
+  // Gives the active editor view's page the keyboard.
+  virtual void GiveKeysToActiveView() = 0;
   // A symbol renamed: the view showing it takes the new name; the library branches refill.
   virtual bool RenameSymbolView(const CString &oldName, const CString &newName) = 0;
   virtual void RefreshHmiBranch() = 0;

@@ -14,6 +14,7 @@
 #include "tests/tools/RenderTestTools.h"
 #include "tests/tools/WindowCapture.h"
 
+#include <wx/combo.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/uiaction.h>
 
@@ -167,6 +168,37 @@ TEST_F(PanePick, AShapeClickedAfterTheGlobalFileShowsItsRows) {
   // The lamp's middle at the page's own scale.
   ClickAt(PageWindow(*view), wxPoint(30, 30));
   EXPECT_TRUE(PumpUntil([&] { return shown("lamp"); }));
+}
+
+// A value chosen with the keys from a row's list: once the list closes, the page has the keys
+// again (its shortcuts work), not the list's hidden popup.
+TEST_F(PanePick, AValueChosenFromARowsListWithTheKeysGivesThePageItsKeysBack) {
+  CPropertiesWnd &pane = *Frame().GetPropertiesWnd();
+  CQuillmarView *view = OpenByClick("Main.svg");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return PageWindow(*view) != nullptr; }));
+  ClickAt(PageWindow(*view), wxPoint(30, 30));
+  ASSERT_TRUE(PumpUntil([&] {
+    CSvgNodeBase *node = pane.GetCurrentNode();
+    return node != nullptr && ToUtf8(CString(node->Get_id())) == "lamp" &&
+           pane.GetGrid()->GetPropertyByLabel("lock") != nullptr;
+  }));
+  wxPropertyGrid &grid = *pane.GetGrid();
+  ASSERT_TRUE(grid.SelectProperty(grid.GetPropertyByLabel("lock"), true));
+  auto *list = dynamic_cast<wxComboCtrl *>(grid.GetEditorControl());
+  ASSERT_NE(list, nullptr);
+  list->SetFocus();
+  ASSERT_TRUE(
+      PumpUntil([&] { return list->HasFocus() || list->IsDescendant(wxWindow::FindFocus()); }));
+  PressKey(WXK_DOWN, wxMOD_ALT);
+  ASSERT_TRUE(PumpUntil([&] { return list->IsPopupShown(); }));
+  PressKey(WXK_DOWN);
+  PressKey(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return !list->IsPopupShown(); }));
+  EXPECT_TRUE(PumpUntil([&] {
+    wxWindow *focus = wxWindow::FindFocus();
+    return focus != nullptr && view->GetCanvas()->IsDescendant(focus);
+  }));
 }
 
 // Prev and Next activate the other page's open view: the pane shows that page's own root, not

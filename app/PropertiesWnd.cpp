@@ -16,6 +16,7 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/x3d/X3DNodeBase.h"
 
+#include <wx/combo.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -67,6 +68,15 @@ CPropertiesWnd::CPropertiesWnd(wxWindow *parent, wxWindowID id, IPropertiesHost 
   Bind(wxEVT_MENU, &CPropertiesWnd::OnCommand, this);
   m_pSelector->Bind(wxEVT_CHOICE, [this](wxCommandEvent &) { OnSelectTab(); });
   m_pGrid->Bind(wxEVT_PG_CHANGED, &CPropertiesWnd::OnGridChanged, this);
+  // A row's list is a popup window of its own, which keeps the keyboard once it has closed on a
+  // key: the page takes the keys back, so its shortcuts work again.
+  m_pGrid->Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent &event) {
+    event.Skip();
+    CallAfter([this] {
+      if (m_pHost != nullptr)
+        m_pHost->GiveKeysToActiveView();
+    });
+  });
   m_pGrid->Bind(wxEVT_PG_RIGHT_CLICK,
                 [this](wxPropertyGridEvent &event) { OnPropertyContextMenu(event.GetProperty()); });
   Bind(

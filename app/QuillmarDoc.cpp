@@ -152,15 +152,22 @@ bool CQuillmarDoc::OnSaveDocument(const wxString &path) {
 }
 
 bool CQuillmarDoc::OnSaveModified() {
-  if (!IsModified())
+  // An edit marks the page in the library, 2D and 3D alike; the document's own mark is that of
+  // a page without a file of its own. A "No" holds for the rest of the close.
+  CQuillmarView *view = GetEditorView();
+  const bool pageModified = !m_bChangesKept && view != nullptr && view->GetSdkView() != nullptr &&
+                            qmrIsModifyPage(view->GetSdkView());
+  if (!IsModified() && !pageModified)
     return true;
   CString text;
   text.Format(u"Save changes to %s?", FromWx(GetTitle()).operator const char16_t *());
   switch (qm::MessageBox(text, u"Quillmar", qm::MB_YESNOCANCEL | qm::MB_ICONQUESTION)) {
   case qm::IDYES:
-    return Save();
+    // A page of the project is written by its view, as Save File writes it.
+    return IsModified() ? Save() : view->SaveFile();
   case qm::IDNO:
     Modify(false);
+    m_bChangesKept = true;
     return true;
   default:
     return false;

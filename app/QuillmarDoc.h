@@ -63,6 +63,8 @@ protected:
 private:
   CString m_strPageFileName;
   CString m_strSymbolName;
+  // The user chose to close without saving: the page's changes stay in the loaded page.
+  bool m_bChangesKept = false;
 
   wxDECLARE_DYNAMIC_CLASS(CQuillmarDoc);
 };

@@ -120,8 +120,10 @@ void ScenarioSchedule::Walk() {
       m_underRun.reset();
     }
   }
+  // The walk runs on the runner's thread: its errors are shown by the UI thread, as a notice
+  // the walk does not wait for.
   for (const CString &error : errors)
-    qm::MessageBox(error);
+    qm::PostToUiThread([error] { qm::MessageBox(error); });
   for (const ScenarioHandover &handover : handovers) {
     if (handover.commandType == kCommandTrigger)
       ActivateTrigger(handover.first);

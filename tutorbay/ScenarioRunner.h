@@ -3,7 +3,7 @@
 // commands that are due executed in order. The scenario is shared with the command window that
 // asked for the run, so a window that closes mid-run leaves the walk a valid scenario. One lock
 // guards the scenario under run and its commands for a whole walk and for every outside change;
-// triggers, malfunctions and message boxes are reached only after it is released.
+// triggers, malfunctions and the UI thread's message boxes are reached only after it is released.
 #include "tutorbay/EngineThread.h"
 #include "tutorbay/Scenario.h"
 
@@ -36,6 +36,7 @@ public:
   // once the run is over (and the scenario under run is released).
   EngineReadiness Readiness();
   // The next tick: executes the commands due, then ends the run when its last command is over.
+  // A command's error is posted to the UI thread, which shows it in a message box.
   void Walk();
   // Back to tick 0 for a new thread.
   void Restart();

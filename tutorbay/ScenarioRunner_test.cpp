@@ -1,3 +1,4 @@
+#include "platform/Ui.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include "tutorbay/InstructorTestProject.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tutorbay {
@@ -304,6 +306,33 @@ TEST_F(ScenarioThread, StopEndsARunThatWouldGoOn) {
   EXPECT_FALSE(runner.IsRunning());
   EXPECT_EQ(runner.Schedule().UnderRun(), nullptr);
   EXPECT_EQ(scenario->runState, kScenarioRunning);
+}
+
+// A command whose write fails is told in a message box by the UI thread: the runner's thread
+// shows no window and does not wait for one.
+TEST_F(ScenarioWalks, AWriteErrorIsShownByTheUiThreadNotTheRunners) {
+  void *nothing = nullptr;
+  ScenarioCommand command;
+  command.orderNumber = 1;
+  command.commandType = kCommandSetValue;
+  command.setValueType = kSetDigital;
+  command.finalValue = u"1";
+  command.variableRecord.type = 27;
+  command.variableRecord.pValue = &nothing;
+  command.variableRecord.name[0] = u'p';
+  command.variableRecord.name[1] = u'\0';
+  auto scenario = std::make_shared<Scenario>();
+  scenario->Append(command);
+  qm::ScriptedAnswerer answers;
+  qm::SetUiThread(std::this_thread::get_id());
+  ASSERT_TRUE(m_schedule.Run(scenario));
+  std::thread runner([&] { m_schedule.Walk(); });
+  runner.join();
+  EXPECT_TRUE(answers.Messages().empty());
+  qm::RunPendingUiCalls();
+  ASSERT_EQ(answers.Messages().size(), 1u);
+  EXPECT_EQ(qm::Utf16ToUtf8(answers.Messages()[0].text.View()),
+            "error : Set initial value error(p). void pointer variable need StructItem.");
 }
 
 } // namespace

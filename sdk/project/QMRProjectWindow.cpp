@@ -83,8 +83,10 @@ float CQMRProject::GetZoomScale(const CString &viewId) {
   CQMRView *view = FindView(GetViews(), viewId);
   if (view == nullptr)
     return 0.0f;
+  // A task's script asks off the worker, which may be changing the zoom: its handed-over copy
+  // is read.
   IDirect2DHandler *engine = EngineOf(*view);
-  return engine != nullptr ? engine->GetZoomX() : 1.0f;
+  return engine != nullptr ? engine->GetViewExtent().zoomX : 1.0f;
 }
 
 void CQMRProject::SetZoomScale(const CString &viewId, float zoom) {

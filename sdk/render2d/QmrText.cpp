@@ -113,12 +113,16 @@ void CQmrText::UpdateKindResources() {
 void CQmrText::UpdateTextResources() {
   UpdateBrush();
   CSvgNodeText *t = TextNode();
-  // SVG paints a text's glyphs with its fill; the page's own texts draw with their stroke.
-  if (BySvgRules())
-    CacheSolidBrush(target, textBrush, boxText, ColourOf(t->Get_fill(), t->Get_fill_opacity()));
   CSvgNodeResource *style = t->Get_pg_local_style();
   if (style == nullptr)
     style = t->Get_pg_external_class();
+  // SVG paints a text's glyphs with its fill; the page's own texts draw with their stroke, and
+  // with their fill where the stroke does not show.
+  if (style != nullptr && !BySvgRules())
+    CacheSolidBrush(target, textBrush, boxText,
+                    ColourOf(style->Get_fill(), style->Get_fill_opacity()));
+  else
+    CacheSolidBrush(target, textBrush, boxText, ColourOf(t->Get_fill(), t->Get_fill_opacity()));
   // A drawing by SVG's rules had its styles cascaded into the text's own values when read.
   if (style != nullptr && !BySvgRules())
     UpdateTextFormat(CString(style->Get_font_family()), style->Get_font_size(),
@@ -423,7 +427,8 @@ bool CQmrText::Draw(const gfx::Matrix3x2 &parentTransform) {
 
 void CQmrText::DrawTextNode() {
   const bool svgRules = BySvgRules();
-  const gfx::SolidColorBrush *pen = svgRules ? textBrush.get() : strokeBrush.get();
+  const bool strokeShows = strokeBrush != nullptr && strokeBrush->GetColor().a > 0;
+  const gfx::SolidColorBrush *pen = svgRules || !strokeShows ? textBrush.get() : strokeBrush.get();
   if (textLayout == nullptr || pen == nullptr)
     return;
   const gfx::Point2F origin{localBounds.left, localBounds.top};

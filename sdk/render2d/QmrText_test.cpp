@@ -248,6 +248,39 @@ TEST(QmrTextTest, DecorationShowsFromTheNextFrame) {
   EXPECT_EQ(InkIn(third, box), InkIn(second, box));
 }
 
+// A page text draws its letters with its stroke; where the stroke does not show (opacity 0),
+// with its fill, and with nothing when neither shows.
+TEST(QmrTextTest, ATextWhoseStrokeDoesNotShowDrawsWithItsFill) {
+  const struct {
+    const char *name;
+    const char16_t *strokeOpacity, *fill, *fillOpacity;
+    Rgba ink;
+  } cases[] = {
+      {"stroke", u"1", u"rgb(0,0,255)", u"1", {0, 0, 0, 255}},
+      {"no stroke", u"0", u"rgb(255,0,0)", u"1", kRed},
+      {"neither", u"0", u"rgb(255,0,0)", u"0", kWhite},
+  };
+  for (const auto &c : cases) {
+    TextPage f;
+    CSvgNodeText *text = f.Text(u"MMMM", {{u"stroke-opacity", c.strokeOpacity},
+                                          {u"fill", c.fill},
+                                          {u"fill-opacity", c.fillOpacity},
+                                          {u"font-size", u"40"}});
+    f.Render();
+    const qm::test::Frame frame = f.Render();
+    const gfx::RectF box = f.Object(text)->localBounds;
+    int inked = 0;
+    for (int y = int(box.top); y < int(box.bottom); ++y)
+      for (int x = int(box.left); x < int(box.right); ++x)
+        inked += frame.At(x, y) == c.ink;
+    if (c.ink == kWhite) {
+      EXPECT_EQ(InkIn(frame, box), 0) << c.name;
+    } else {
+      EXPECT_GT(inked, 100) << c.name;
+    }
+  }
+}
+
 TEST(QmrTextTest, InstanceWithoutSymbolShowsTheMissingSymbolText) {
   TextPage f;
   CSvgNodeBase *use = qm::test::AddNode(f.page, nullptr, DEF_NODE_USE,

@@ -60,12 +60,21 @@ CString Text(const char *utf8) {
   return qm::FromUtf8(utf8);
 }
 
+// Where the page, object, address and value of a call of SetAttribute begin among count
+// arguments: a script that names the page and object itself ("SetAttribute(page, object,
+// 'id.attribute', value)") passes them after the calling page and object that the binding puts
+// first.
+int AttributeArguments(int count) {
+  return count >= 6 ? 2 : 0;
+}
+
 // SetAttribute(page, object, "id.attribute", value) and SetAttribute3D likewise.
 template <bool X3D> int LuaSetAttribute(lua_State *state) {
-  const char *page = luaL_checkstring(state, 1);
-  luaL_checkstring(state, 2);
-  const char *address = luaL_checkstring(state, 3);
-  const char *value = luaL_checkstring(state, 4);
+  const int first = AttributeArguments(lua_gettop(state)) + 1;
+  const char *page = luaL_checkstring(state, first);
+  luaL_checkstring(state, first + 1);
+  const char *address = luaL_checkstring(state, first + 2);
+  const char *value = luaL_checkstring(state, first + 3);
   if (CScriptProjectServices *project = GetLuaProject(state))
     PostSetAttribute(*project, Text(page), Text(address), Text(value), X3D);
   return 0;
@@ -108,8 +117,10 @@ int LuaSetReShapeArrayValue(lua_State *state) {
 // SetAttribute(page, object, "id.attribute", value) in JavaScript: texts, "undefined" when
 // missing.
 void JsSetAttribute(const JsArgs &args) {
+  const int first = AttributeArguments(args.Length());
   if (CScriptProjectServices *project = JsProject(args))
-    PostSetAttribute(*project, JsArgText(args, 0), JsArgText(args, 2), JsArgText(args, 3), false);
+    PostSetAttribute(*project, JsArgText(args, first), JsArgText(args, first + 2),
+                     JsArgText(args, first + 3), false);
 }
 
 } // namespace

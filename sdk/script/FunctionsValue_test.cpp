@@ -43,6 +43,26 @@ TEST_F(NamedValueFunctionsTest, AttributeChangesPostCopiedTextsToTheirPage) {
   EXPECT_TRUE(Requests().empty());
 }
 
+// A script that names the page and the object itself reaches the function with the calling
+// page and object in front: its own four arguments are the ones used.
+TEST_F(NamedValueFunctionsTest, AttributeChangesNamingTheirPageUseIt) {
+  EXPECT_EQ(Run("SetAttribute('other', 'o', 'main', 'o', 'a.fill', 'red')\n"
+                "SetAttribute3D('main', 'o', 'scene', 'o', 'box.size', '2 2 2')"),
+            std::vector<std::string>{});
+  EXPECT_EQ(JsRun("SetAttribute('other', 'o', 'main', 'o', 'b.fill', 'blue');"),
+            std::vector<std::string>{});
+  const auto requests = Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0]->pTarget, page);
+  EXPECT_EQ(TextOf(requests[0]->pFirst), "a.fill");
+  EXPECT_EQ(TextOf(requests[0]->pSecond), "red");
+  EXPECT_EQ(requests[1]->pTarget, scene);
+  EXPECT_EQ(TextOf(requests[1]->pFirst), "box.size");
+  EXPECT_EQ(requests[2]->pTarget, page);
+  EXPECT_EQ(TextOf(requests[2]->pFirst), "b.fill");
+  EXPECT_EQ(TextOf(requests[2]->pSecond), "blue");
+}
+
 TEST_F(NamedValueFunctionsTest, JavaScriptAttributeChangesPostTheirTexts) {
   EXPECT_EQ(JsRun("SetAttribute('MAIN', 'o', 'a.fill', 'red'); SetAttribute('main', 'o', 'b.x');"
                   "SetAttribute('nopage', 'o', 'a.fill', 'red'); SetAttribute()"),

@@ -37,8 +37,9 @@ CString RewriteStatement(const CString &statement, const WrittenVariables &varia
                  : statement.Mid(end);
     };
     const auto found = variables.find(w);
+    // The value of another target may hold assignments of its own (a function's body).
     if (found == variables.end() || found->second == nullptr)
-      return statement.Left(end) + rest();
+      continue;
     const VariableStruct &var = *found->second;
     CString value = statement.Mid(next + 1, end - next - 1);
     CString form;
@@ -82,6 +83,8 @@ CString ReplaceJsScriptTokens(const CString &text, const std::map<CString, CStri
     int copied = 0;
     for (const JsWord &word : words) {
       CString w = statement.Mid(word.start, word.length);
+      if (word.start < copied || IsJsObjectKey(statement, word))
+        continue;
       if (w == u"memcpy") {
         memcpyMode = true;
         continue;

@@ -2,9 +2,10 @@
 #include "sdk/script/ScriptParsingJS.h"
 
 #include "sdk/core/TypedMemory.h"
-#include "tests/support/ScriptBindingTestSupport.h"
 #include "tests/support/FinishWithin.h"
 #include "tests/support/HeardMessages.h"
+#include "tests/support/ScriptBindingTestSupport.h"
+#include "tests/support/ScriptFormsTable.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,31 @@ TEST_F(JsBindingTest, StatementsWithoutSemicolonsEndAtTheirLineBreaks) {
   EXPECT_TRUE(Read<bool>(alarm->GetValuePointer())) << Bound(u"tank1", u"_onclick");
   EXPECT_EQ(Read<double>(flow->GetValuePointer(), 1), 7.0);
   EXPECT_EQ(Read<double>(hist->GetValuePointer(), 0), 2.0);
+}
+
+// Each form of the table binds and runs as V8 reads it: the variables hold what the script
+// wrote, and nothing is reported.
+TEST_F(JsBindingTest, EveryFormOfTheTableRunsAsWritten) {
+  for (const ScriptForm &form : kScriptForms) {
+    SCOPED_TRACE(form.form);
+    std::memset(level->GetValuePointer(), 0, sizeof(double));
+    std::memset(flow->GetValuePointer(), 0, 4 * sizeof(double));
+    std::memset(alarm->GetValuePointer(), 0, 1);
+    SetStringSlot(label->GetValuePointer(), CString());
+    const CString text = CString(u"function _onclick() {\n  ") + form.js + u"\n}\n";
+    const size_t before = Reports().size();
+    ASSERT_TRUE(js.RegisterScript(cdata, u"main", u"tank1", u"_onclick", text)) << Reports().back();
+    js.ExecuteFunction(u"main", u"tank1", u"_onclick", u"");
+    const std::vector<std::string> all = Reports();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + before, all.end()), std::vector<std::string>{})
+        << Bound(u"tank1", u"_onclick");
+    EXPECT_EQ(Read<double>(level->GetValuePointer()), form.level) << Bound(u"tank1", u"_onclick");
+    EXPECT_EQ(Read<bool>(alarm->GetValuePointer()), form.alarm);
+    EXPECT_EQ(Utf8(GetStringSlot(label->GetValuePointer())), form.label);
+    if (form.index >= 0) {
+      EXPECT_EQ(Read<double>(flow->GetValuePointer(), form.index), form.element);
+    }
+  }
 }
 
 // Page variable, array, pin, global and structure member bytes change from one run.

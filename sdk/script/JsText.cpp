@@ -159,13 +159,46 @@ std::vector<JsWord> JsWords(const CString &text, std::u16string_view delimiters)
       ++i;
       continue;
     }
+    // A word runs through its brackets: flow[i + 1] is one word, and i a word inside it.
     const int start = i;
-    while (i < length && !IsJsQuote(text[i]) &&
-           delimiters.find(text[i]) == std::u16string_view::npos)
+    int depth = 0;
+    std::vector<std::pair<int, int>> brackets;
+    while (i < length) {
+      const char16_t c = text[i];
+      if (IsJsQuote(c)) {
+        if (depth == 0)
+          break;
+        i = SkipJsString(text, i);
+        continue;
+      }
+      if (c == u'[' && depth++ == 0)
+        brackets.push_back({i + 1, length});
+      else if (c == u']' && depth > 0 && --depth == 0)
+        brackets.back().second = i;
+      else if (depth == 0 && delimiters.find(c) != std::u16string_view::npos)
+        break;
       ++i;
+    }
     words.push_back({start, i - start});
+    for (const auto &[open, close] : brackets)
+      for (const JsWord &inner : JsWords(text.Mid(open, close - open), delimiters))
+        words.push_back({open + inner.start, inner.length});
   }
   return words;
+}
+
+bool IsJsObjectKey(const CString &text, const JsWord &word) {
+  const auto blank = [](char16_t ch) {
+    return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n';
+  };
+  int before = word.start - 1;
+  while (before >= 0 && blank(text[before]))
+    --before;
+  int after = word.start + word.length;
+  while (after < text.GetLength() && blank(text[after]))
+    ++after;
+  return before >= 0 && (text[before] == u'{' || text[before] == u',') &&
+         after < text.GetLength() && text[after] == u':';
 }
 
 int JsValueEnd(const CString &text, int at) {

@@ -36,3 +36,5 @@ struct JsWord {
   int length;
 };
 std::vector<JsWord> JsWords(const CString &text, std::u16string_view delimiters);
+// True when the word is the key of an object literal: after "{" or "," and before ":".
+bool IsJsObjectKey(const CString &text, const JsWord &word);

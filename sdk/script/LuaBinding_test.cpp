@@ -4,6 +4,7 @@
 #include "sdk/core/TypedMemory.h"
 #include "sdk/svg/SvgNodeRect.h"
 #include "tests/support/ScriptBindingTestSupport.h"
+#include "tests/support/ScriptFormsTable.h"
 #include "tests/support/X3DPageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,50 @@ TEST_F(LuaBindingTest, AHandlerOnOneLineRunsAsOnSeveral) {
   const std::string line = "\nfunction _ontask() level = level + end";
   ASSERT_GE(report.size(), line.size());
   EXPECT_EQ(report.substr(report.size() - line.size()), line) << report;
+}
+
+// Each form of the table binds and runs as Lua reads it: the variables hold what the script
+// wrote, and nothing is reported.
+TEST_F(LuaBindingTest, EveryFormOfTheTableRunsAsWritten) {
+  for (const ScriptForm &form : kScriptForms) {
+    SCOPED_TRACE(form.form);
+    const std::int32_t zero = 0;
+    std::memcpy(level->GetValuePointer(), &zero, sizeof(zero));
+    std::memset(temp->GetValuePointer(), 0, 10 * sizeof(double));
+    std::memset(alarm->GetValuePointer(), 0, 1);
+    SetStringSlot(label->GetValuePointer(), CString());
+    const CString text = CString(u"function _onclick()\n  ") + form.lua + u"\nend\n";
+    const size_t before = Reports().size();
+    ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick", text))
+        << Reports().back();
+    engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"");
+    const std::vector<std::string> all = Reports();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + before, all.end()),
+              std::vector<std::string>{});
+    EXPECT_EQ(Read<std::int32_t>(level), form.level);
+    EXPECT_EQ(Read<bool>(alarm), form.alarm);
+    EXPECT_EQ(Utf8(GetStringSlot(label->GetValuePointer())), form.label);
+    if (form.index >= 0) {
+      EXPECT_EQ(Read<double>(temp, form.index), form.element);
+    }
+  }
+}
+
+// Several targets take their values as Lua assigns them: every value first, so two variables
+// swap.
+TEST_F(LuaBindingTest, SeveralTargetsTakeTheirValuesTogether) {
+  ASSERT_TRUE(engine.RegisterScript(cdata, u"main", u"lamp", u"_onclick",
+                                    u"function _onclick()\n"
+                                    u"  level, temp[3] = 4, 5\n"
+                                    u"  local a = 1\n"
+                                    u"  level, a = a,\n    level\n"
+                                    u"  temp[0] = a\n"
+                                    u"end\n"))
+      << Reports().back();
+  engine.ExecuteFunction(u"main", u"lamp", u"_onclick", u"");
+  EXPECT_EQ(Read<std::int32_t>(level), 1);
+  EXPECT_EQ(Read<double>(temp, 3), 5.0);
+  EXPECT_EQ(Read<double>(temp, 0), 4.0);
 }
 
 TEST_F(LuaBindingTest, ErrorsNameTheFunctionAndItsLine) {

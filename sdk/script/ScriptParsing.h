@@ -61,8 +61,7 @@ private:
   // at line firstLine of userText, the registered text that reports quote.
   int BindFunction(const VariableResolver &resolve, const ScriptDataStruct &record,
                    const CString &function, const CString &userText, int firstLine);
-  void ResolveCall(const CString &page, const CString &object, const CString &word,
-                   bool &addressFlag);
+  void ResolveCall(const CString &page, const CString &object, const CString &word);
   void ClearWorkingState();
   // Reports a binding message to the project with the object as its second text.
   void ReportBinding(const CString &message, const CString &object) const;

@@ -5,6 +5,7 @@
 
 #include "sdk/core/DataType.h"
 #include "sdk/script/LuaText.h"
+#include "sdk/script/LuaTokens.h"
 #include "sdk/script/ScriptProjectServices.h"
 
 #include <lua5.3/lua.hpp>
@@ -16,17 +17,6 @@
 #include <string>
 
 namespace {
-
-constexpr const char16_t *kSplitSet = u" <>=+-;(),:*/^%#!&|{}[]\n";
-constexpr const char16_t *kScanSet = u" <>=+-;(),*/^%#!|{}\r\n\t~&";
-
-// The first character from pos that is no blank or tab; 0 at the end.
-char16_t NextChar(const CString &text, int pos, const char16_t *skip = u" \t") {
-  while (pos < text.GetLength() &&
-         std::u16string_view(skip).find(text[pos]) != std::u16string_view::npos)
-    ++pos;
-  return pos < text.GetLength() ? text[pos] : u'\0';
-}
 
 int CountLineFeeds(const CString &text, int end) {
   int count = 0;
@@ -54,63 +44,9 @@ CString LineOf(const CString &text, int number) {
   return line.TrimRight(u'\r');
 }
 
-// A function's text as the line-based binding reads it: the header, the body and the closing
-// "end" each on lines of their own, so that a function written on one line ("function f() x =
-// x + 1 end") is rewritten as its multi-line form is. The breaks added are remembered, so that
-// a line of the text maps back to the line the user wrote.
-struct SplitFunction {
-  CString text;
-  bool headerBreak = false; // a line feed added after the header's ")"
-  int endLine = 0;          // line of the closing "end" when a line feed was added before it
-
-  // The line of the user's function text that line (from 1) of text came from.
-  int UserLine(int line) const {
-    int user = line;
-    if (headerBreak && line >= 2)
-      --user;
-    if (endLine > 0 && line >= endLine)
-      --user;
-    return user;
-  }
-};
-
-bool IsBlankRun(const CString &text, int from, int to) {
-  for (int i = from; i < to; ++i)
-    if (text[i] != u' ' && text[i] != u'\t' && text[i] != u'\r')
-      return false;
-  return true;
-}
-
-SplitFunction SplitHeaderAndEnd(const CString &text) {
-  SplitFunction split{text};
-  const int keyword = text.Find(u"function");
-  const int close = keyword < 0 ? -1 : text.Find(u')', keyword);
-  if (close < 0)
-    return split;
-  int lineEnd = text.Find(u'\n', close);
-  if (lineEnd < 0)
-    lineEnd = text.GetLength();
-  if (!IsBlankRun(text, close + 1, lineEnd)) {
-    split.text = text.Left(close + 1) + u"\n" + text.Mid(close + 1);
-    split.headerBreak = true;
-  }
-  // The text ends with its closing "end" and the one character that ended that word.
-  const std::size_t found = split.text.View().rfind(u"end");
-  const int end = found == std::u16string_view::npos ? -1 : static_cast<int>(found);
-  if (end <= close + 1)
-    return split;
-  int lineStart = end;
-  while (lineStart > 0 && split.text[lineStart - 1] != u'\n')
-    --lineStart;
-  if (!IsBlankRun(split.text, lineStart, end)) {
-    split.text = split.text.Left(end) + u"\n" + split.text.Mid(end);
-    split.endLine = CountLineFeeds(split.text, end + 1) + 1;
-  }
-  return split;
-}
-
-// Lua's reason with its "at line N" in the lines of the user's text.
-CString WithUserLines(const CString &reason, int firstLine, const SplitFunction &split) {
+// Lua's reason with its "at line N" in the lines of the user's text, where the function's text
+// begins at firstLine.
+CString WithUserLines(const CString &reason, int firstLine) {
   const int at = reason.Find(u"at line ");
   if (at < 0)
     return reason;
@@ -121,9 +57,8 @@ CString WithUserLines(const CString &reason, int firstLine, const SplitFunction 
   if (end == digits)
     return reason;
   CString number;
-  number.Format(
-      u"%d", firstLine - 1 +
-                 split.UserLine(std::atoi(qm::ToUtf8(reason.Mid(digits, end - digits)).c_str())));
+  number.Format(u"%d",
+                firstLine - 1 + std::atoi(qm::ToUtf8(reason.Mid(digits, end - digits)).c_str()));
   return reason.Left(digits) + number + reason.Mid(end);
 }
 
@@ -168,50 +103,6 @@ std::optional<SyntaxError> CheckSyntax(const CString &text) {
   return error;
 }
 
-// Whether the words of a Lua text being scanned stand in a string: a double- or single-quoted
-// one, or a long "[[ ]]" one.
-struct LuaStrings {
-  bool inDouble = false, inSingle = false, inLong = false;
-
-  bool Inside() const { return inDouble || inSingle || inLong; }
-  // The word opens a string (outside one); true when it did.
-  bool Open(const CString &w) {
-    if (Inside())
-      return false;
-    if (w[0] == u'"')
-      inDouble = true;
-    else if (w[0] == u'\'')
-      inSingle = true;
-    else if (w.View().starts_with(u"[["))
-      inLong = true;
-    return Inside();
-  }
-  // The string the word ends, if any; started when the word opened it.
-  void Close(const CString &w, bool started) {
-    if (!started) {
-      const bool escaped = w.GetLength() >= 2 && w[w.GetLength() - 2] == u'\\';
-      const char16_t last = w[w.GetLength() - 1];
-      if (w.GetLength() == 1) {
-        if (last == u'"')
-          inDouble = false;
-        if (last == u'\'')
-          inSingle = false;
-      } else {
-        if (last == u'"' && !escaped)
-          inDouble = false;
-        if (last == u'\'' && !escaped)
-          inSingle = false;
-        if (w.View().ends_with(u"]]"))
-          inLong = false;
-      }
-    } else if (w.GetLength() > 1 && w[w.GetLength() - 1] == w[0] && w[0] != u'[') {
-      inDouble = inSingle = false; // a string that closes within its word
-    } else if (inLong && w.GetLength() > 3 && w.View().ends_with(u"]]")) {
-      inLong = false;
-    }
-  }
-};
-
 } // namespace
 
 void CScriptParsing::ClearWorkingState() {
@@ -249,7 +140,7 @@ bool CScriptParsing::RegisterScript(CScriptTextNode *node, const CString &page,
   if (!m_bPageIndexValid && !page.IsEmpty())
     RebuildPageIndex();
   m_Lua.ClearLastMessage();
-  working = RemoveBracketBlanks(RemoveLuaComments(working));
+  working = RemoveLuaComments(working);
 
   // Cut the text into its functions.
   CString mismatch;
@@ -257,28 +148,31 @@ bool CScriptParsing::RegisterScript(CScriptTextNode *node, const CString &page,
                   object.GetString());
   std::vector<ScriptDataStruct> records;
   std::vector<int> firstLines;
-  CString previous, name;
-  bool anonymous = false;
+  CString name;
   int depth = 0;
   int start = 0;
-  int pos = 0;
-  for (CString w = working.Tokenize(kSplitSet, pos); pos >= 0;
-       w = working.Tokenize(kSplitSet, pos)) {
-    w.Trim();
-    bool opensAnonymous = false;
-    if (w == u"function") {
-      opensAnonymous = NextChar(working, pos - 1) == u'(';
-      if (!opensAnonymous && depth != 0) {
+  const std::vector<LuaToken> tokens = LuaTokenize(working);
+  const auto is = [&](int k, const char16_t *spelling) {
+    return LuaTokenIs(working, tokens, k, spelling);
+  };
+  for (int k = 0; k < static_cast<int>(tokens.size()); ++k) {
+    if (tokens[k].kind != LuaTokenKind::Name || is(k - 1, u".") || is(k - 1, u":"))
+      continue;
+    const CString w = LuaTokenText(working, tokens[k]);
+    if (w == u"function" && !is(k + 1, u"(")) {
+      if (depth != 0) {
         ReportBinding(mismatch, object);
         return false;
       }
+      name.Empty();
+      for (int j = k + 1; j < static_cast<int>(tokens.size()) && !is(j, u"(") && !is(j, u":"); ++j)
+        name += LuaTokenText(working, tokens[j]);
+      name = name.Left(127);
     }
-    if (previous == u"function" && !anonymous)
-      name = w.Left(127);
     if (w == u"if" || w == u"do" || w == u"function")
       ++depth;
     else if (w == u"end" && --depth == 0) {
-      const int end = std::min(pos, working.GetLength());
+      const int end = std::min(tokens[k].end + 1, working.GetLength());
       ScriptDataStruct record{page, object, name, working.Mid(start, end - start)};
       const int firstLine = trimmedLines + CountLineFeeds(working, start) + 1;
       const auto same = std::find_if(records.begin(), records.end(),
@@ -292,9 +186,6 @@ bool CScriptParsing::RegisterScript(CScriptTextNode *node, const CString &page,
       }
       start = end;
     }
-    if (w == u"function")
-      anonymous = opensAnonymous;
-    previous = w;
   }
   if (depth != 0) {
     ReportBinding(mismatch, object);
@@ -316,8 +207,13 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
   const CString &page = record.page;
   const CString &object = record.object;
   // Header: the parameters stand on the function's own line.
-  int headerPos = 0;
-  const CString header = record.text.Tokenize(u")", headerPos);
+  const int keyword = record.text.Find(u"function");
+  const int open = keyword < 0 ? -1 : record.text.Find(u'(', keyword);
+  const int close = open < 0 ? -1 : record.text.Find(u')', open);
+  const CString header =
+      keyword < 0
+          ? record.text
+          : record.text.Mid(keyword, (close < 0 ? record.text.GetLength() : close) - keyword);
   if (header.Find(u'\n') >= 0) {
     CString message;
     message.Format(u"error : function parameters or braces are used incorrectly in the sentenses "
@@ -326,8 +222,7 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
     ReportBinding(message, object);
     return -1;
   }
-  const int open = header.Find(u'(');
-  const CString parameters = open < 0 ? CString() : header.Mid(open + 1) + u"\n";
+  const CString parameters = open < 0 ? CString() : header.Mid(open - keyword + 1) + u"\n";
   int pos = 0;
   for (CString piece = parameters.Tokenize(u",\n", pos); pos >= 0;
        piece = parameters.Tokenize(u",\n", pos)) {
@@ -337,8 +232,7 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
   }
   m_Lua.RemoveFunctions(page, object, record.name);
   m_bReturnSeen = false;
-  const SplitFunction split = SplitHeaderAndEnd(record.text);
-  if (ScanFunction(page, object, record.name, split.text) != 0) {
+  if (ScanFunction(page, object, record.name, record.text) != 0) {
     for (const CString &called : m_UnknownFunctions) {
       CString message;
       message.Format(u"error : %s::%s %s function can not be found.", object.GetString(),
@@ -352,7 +246,9 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
   for (size_t k = 0; k < m_VariableNames.size(); ++k) {
     const CString e = m_VariableNames[k];
     VariableStruct var;
-    const bool found = ResolveWrittenVariable(e, resolve, m_LocalNames, m_VariableNames, var);
+    // The names inside an index are words of the scan already.
+    const bool found =
+        ResolveWrittenVariable(e, resolve, m_LocalNames, m_VariableNames, var, false);
     if (!found) {
       CString message;
       message.Format(u"error : %s::%s %s variable can not be found.", object.GetString(),
@@ -369,7 +265,7 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
       m_WrittenVariables[e] = std::make_unique<VariableStruct>(var);
     reads[e] = MakeReadExpression(e, var);
   }
-  CString text = split.text;
+  CString text = record.text;
   if (!page.IsEmpty()) {
     for (const CString &called : m_CalledSystemFunctions)
       text = RewriteNamedCalls(text, called, page, object, resolve, [&](const CString &name) {
@@ -391,15 +287,14 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
     // The user's own text, before any rewriting, holds the error in the user's words, with the
     // token Lua stopped at; only a text that compiles as written but not rewritten is told with
     // the rewritten one's reason, whose token would be ours.
-    const std::optional<SyntaxError> own = CheckSyntax(split.text);
+    const std::optional<SyntaxError> own = CheckSyntax(record.text);
     const SyntaxError &error = own ? *own : *rewritten;
     const CString reason =
         own && !own->near.IsEmpty() ? own->reason + u" near " + own->near : error.reason;
-    const int line = firstLine + split.UserLine(error.line) - 1;
+    const int line = firstLine + error.line - 1;
     CString message;
     message.Format(u"error : %s::%s syntax error in line %d : %s\n%s", object.GetString(),
-                   record.name.GetString(), line,
-                   WithUserLines(reason, firstLine, split).GetString(),
+                   record.name.GetString(), line, WithUserLines(reason, firstLine).GetString(),
                    LineOf(userText, line).GetString());
     ReportBinding(message, object);
     m_Lua.RegisterUncompiledFunction(page, object, record.name, text);
@@ -415,68 +310,50 @@ int CScriptParsing::BindFunction(const VariableResolver &resolve, const ScriptDa
 
 int CScriptParsing::ScanFunction(const CString &page, const CString &object, const CString &name,
                                  const CString &text) {
-  LuaStrings strings;
+  const std::vector<LuaToken> tokens = LuaTokenize(text);
   unsigned returnCount = 0;
-  int lineStart = 0;
-  while (lineStart < text.GetLength()) {
-    int lineEnd = text.Find(u'\n', lineStart);
-    if (lineEnd < 0)
-      lineEnd = text.GetLength();
-    const CString line = text.Mid(lineStart, lineEnd - lineStart);
-    lineStart = lineEnd + 1;
-    bool localMode = false, comma = false, hasTarget = false, addressFlag = false;
-    int pos = 0;
-    for (CString w = line.Tokenize(kScanSet, pos); pos >= 0; w = line.Tokenize(kScanSet, pos)) {
-      w.Trim();
-      if (w.IsEmpty())
-        continue;
-      const int after = pos - 1; // the delimiter that ended the word
-      const bool stringStart = strings.Open(w);
-      const bool outside = !stringStart && !strings.Inside();
-      if (localMode && comma && outside) {
-        AppendNameOnce(m_LocalNames, w);
-        comma = NextChar(line, after, u" \t)") == u',';
-      }
-      if (outside && w == u"local")
-        localMode = comma = true;
-      const bool number = w[0] >= u'0' && w[0] <= u'9';
-      const CString plain = w;
-      if (addressFlag)
-        w = u"&" + w;
-      if (outside && !number) {
-        const CString dotHead =
-            plain.Left(plain.Find(u'.') < 0 ? plain.GetLength() : plain.Find(u'.'));
-        if (ContainsName(m_Parameters, w) || ContainsName(m_LocalNames, plain)) {
-        } else if (m_ReservedWords.count(w) != 0 || w == name) {
-          if (w == u"return" && !m_bReturnSeen) {
-            m_bReturnSeen = true;
-            returnCount = static_cast<unsigned>(CountReturnValues(line, after));
-          }
-        } else {
-          bool target = false;
-          if (!hasTarget) {
-            int next = after;
-            while (next < line.GetLength() && (line[next] == u' ' || line[next] == u'\t'))
-              ++next;
-            if (next < line.GetLength() && line[next] == u'=' &&
-                !(next + 1 < line.GetLength() && line[next + 1] == u'=')) {
-              target = hasTarget = true;
-              m_WrittenVariables.emplace(w, nullptr);
-            }
-          }
-          if (ContainsName(m_VariableNames, w)) {
-          } else if (target) {
-            m_VariableNames.push_back(w);
-          } else if (NextChar(line, after) == u'(') {
-            ResolveCall(page, object, plain, addressFlag);
-          } else if (plain.Find(u'.') > 0 && ContainsName(m_Parameters, dotHead)) {
-            AppendNameOnce(m_ParameterMembers, plain);
-          } else {
-            m_VariableNames.push_back(w);
-          }
-        }
-      }
-      strings.Close(w, stringStart);
+  for (int k = 0; k < static_cast<int>(tokens.size()) && !m_bReturnSeen; ++k) {
+    if (!LuaTokenIs(text, tokens, k, u"return") || LuaTokenIs(text, tokens, k - 1, u"."))
+      continue;
+    m_bReturnSeen = true;
+    for (int at = k + 1, end = LuaExpressionEnd(text, tokens, at); end > at;
+         at = end + 1, end = LuaExpressionEnd(text, tokens, at)) {
+      ++returnCount;
+      if (!LuaTokenIs(text, tokens, end, u","))
+        break;
+    }
+  }
+  for (const LuaWord &word : LuaWords(text, tokens)) {
+    const CString &plain = word.text;
+    if (word.declared) {
+      if (!ContainsName(m_Parameters, plain))
+        AppendNameOnce(m_LocalNames, plain);
+      continue;
+    }
+    const CString w = word.address ? u"&" + plain : plain;
+    int headLength = 0;
+    while (headLength < plain.GetLength() && plain[headLength] != u'.' && plain[headLength] != u'[')
+      ++headLength;
+    const CString head = plain.Left(headLength);
+    const bool member = headLength < plain.GetLength() && plain[headLength] == u'.';
+    // The members and elements of a local or a parameter are Lua's own values.
+    if (ContainsName(m_Parameters, w) || ContainsName(m_LocalNames, plain) ||
+        ContainsName(m_LocalNames, head) ||
+        (ContainsName(m_Parameters, head) && (word.call || !member)))
+      continue;
+    if (m_ReservedWords.count(w) != 0 || w == name)
+      continue;
+    if (word.target)
+      m_WrittenVariables.emplace(w, nullptr);
+    if (ContainsName(m_VariableNames, w)) {
+    } else if (word.target) {
+      m_VariableNames.push_back(w);
+    } else if (word.call) {
+      ResolveCall(page, object, plain);
+    } else if (ContainsName(m_Parameters, head)) {
+      AppendNameOnce(m_ParameterMembers, plain);
+    } else {
+      m_VariableNames.push_back(w);
     }
   }
   if (m_bReturnSeen) {
@@ -491,8 +368,7 @@ int CScriptParsing::ScanFunction(const CString &page, const CString &object, con
   return m_UnknownFunctions.empty() ? 0 : 1;
 }
 
-void CScriptParsing::ResolveCall(const CString &page, const CString &object, const CString &word,
-                                 bool &addressFlag) {
+void CScriptParsing::ResolveCall(const CString &page, const CString &object, const CString &word) {
   const int lastDot = word.ReverseFind(u'.');
   const CString lastPart = lastDot < 0 ? word : word.Mid(lastDot + 1);
   const CString path = FindCalledPath(page, object, word);
@@ -511,8 +387,6 @@ void CScriptParsing::ResolveCall(const CString &page, const CString &object, con
     return;
   if (ContainsName(m_SystemFunctionNames, word)) {
     AppendNameOnce(m_CalledSystemFunctions, word);
-    if (word == u"memcpy")
-      addressFlag = true;
     return;
   }
   if (m_GlobalReturnCounts.count(word) != 0)

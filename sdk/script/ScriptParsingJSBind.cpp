@@ -187,7 +187,7 @@ int CScriptParsingJS::ScanFunction(const CString &page, const CString &object,
         declaring = expectName = true;
         continue;
       }
-      if (plain[0] >= u'0' && plain[0] <= u'9')
+      if ((plain[0] >= u'0' && plain[0] <= u'9') || IsJsObjectKey(statement, word))
         continue;
       const CString w = addressFlag ? u"&" + plain : plain;
       const CString head = HeadOf(plain);
@@ -293,7 +293,8 @@ bool CScriptParsingJS::ResolveVariables(const CString &object, const CString &fu
   for (size_t k = 0; k < m_VariableNames.size(); ++k) {
     const CString e = m_VariableNames[k];
     VariableStruct var;
-    if (!ResolveWrittenVariable(e, resolve, m_LocalNames, m_VariableNames, var)) {
+    // The names inside an index are words of the scan already.
+    if (!ResolveWrittenVariable(e, resolve, m_LocalNames, m_VariableNames, var, false)) {
       m_WrittenVariables.erase(e);
       message.Format(u"error : %s::%s %s variable can not be found.", object.GetString(),
                      function.GetString(), e.GetString());

@@ -154,6 +154,9 @@ CString ReplaceVariables(const CString &text, const std::map<CString, CString> &
   int copied = 0;
   CString previous;
   for (const JsWord &word : JsWords(text, kWebSet)) {
+    // The names inside an index replaced with its word are replaced already.
+    if (word.start < copied)
+      continue;
     const CString w = text.Mid(word.start, word.length);
     CString key = w;
     auto found = map.find(key);

@@ -2,27 +2,12 @@
 
 #include "sdk/core/DataType.h"
 #include "sdk/script/LuaText.h"
+#include "sdk/script/LuaTokens.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
-
-constexpr const char16_t *kReplaceSet = u" <>=+-;(),:*/^%#!|{}\r\n\t~&";
-constexpr const char16_t *kAssignmentSet = u" <>=+-;(),:*/^%#!&|{}\r\n\t~";
-
-// The lines of a text, the last one without its line feed.
-std::vector<CString> Lines(const CString &text) {
-  std::vector<CString> lines;
-  int start = 0;
-  for (int feed = text.Find(u'\n'); feed >= 0; feed = text.Find(u'\n', start)) {
-    lines.push_back(text.Mid(start, feed - start));
-    start = feed + 1;
-  }
-  if (start < text.GetLength())
-    lines.push_back(text.Mid(start));
-  return lines;
-}
 
 // Where the word's trailing indexes begin: the "[" after its last ".", else its first "[".
 int IndexStart(const CString &word) {
@@ -143,7 +128,12 @@ CString MakeOffsetExpression(const CString &word, const VariableStruct &var) {
   for (int k = 0; k < n; ++k) {
     if (k > 0)
       sum += u'+';
-    sum.AppendFormat(u"%lld*%s", strides[k], indexes[k].GetString());
+    // An index that is an expression keeps its own precedence: m[i + 1][j].
+    const bool plain =
+        std::all_of(indexes[k].View().begin(), indexes[k].View().end(), [](char16_t ch) {
+          return IsNameChar(ch) || ch == u'.' || ch == u'[' || ch == u']';
+        });
+    sum.AppendFormat(plain ? u"%lld*%s" : u"%lld*(%s)", strides[k], indexes[k].GetString());
   }
   CString result;
   result.Format(u",(%s)*%d", sum.GetString(), GetDataTypeSize(var.type));
@@ -206,106 +196,132 @@ CString MakeReadExpression(const CString &word, const VariableStruct &var) {
   return MakeReadForm(word, var, &LuaQuoted);
 }
 
-CString RewriteAssignments(const CString &text, const WrittenVariables &variables) {
-  CString result;
-  for (CString line : Lines(text)) {
-    line.TrimRight();
-    const int e = FindAssignment(line);
-    int pos = 0;
-    for (CString w = line.Tokenize(kAssignmentSet, pos); e >= 0 && pos >= 0 && pos - 1 <= e;
-         w = line.Tokenize(kAssignmentSet, pos)) {
-      const auto found = variables.find(w);
-      if (found == variables.end())
-        continue;
-      const VariableStruct *var = found->second.get();
-      if (var == nullptr)
-        break;
-      if (var->type == DEF_STRUCT) {
-        int after = e + 1;
-        const CString source = line.Tokenize(kAssignmentSet, after);
-        const auto from = variables.find(source);
-        if (from != variables.end() && from->second != nullptr)
-          line = MakeStructCopyForm(*var, *from->second);
-        break;
-      }
-      line = MakeWriteForm(w, *var, line.Mid(e + 1), HasIndexExpression(w, nullptr), &LuaQuoted);
-      break;
-    }
-    result += line + u"\n";
+namespace {
+
+const LuaWord *WordAt(const std::vector<LuaWord> &words, int firstToken) {
+  for (const LuaWord &word : words)
+    if (word.first == firstToken && !word.declared)
+      return &word;
+  return nullptr;
+}
+
+const VariableStruct *Bound(const WrittenVariables &variables, const CString &word) {
+  const auto found = variables.find(word);
+  return found == variables.end() ? nullptr : found->second.get();
+}
+
+// The write of value to the target word: its SetValue or SetArrayValue form, the whole copy of
+// a structure from the structure the value names, or the plain Lua assignment when the word is
+// no bound variable.
+CString WriteOf(const CString &text, const LuaWord &target, const CString &value,
+                const std::vector<LuaToken> &valueTokens, const CString &valueText,
+                const WrittenVariables &variables) {
+  const VariableStruct *var = Bound(variables, target.text);
+  const CString written = text.Mid(target.start, target.end - target.start);
+  if (var == nullptr)
+    return written + u" =" + value;
+  if (var->type == DEF_STRUCT) {
+    const std::vector<LuaWord> words = LuaWords(valueText, valueTokens);
+    const LuaWord *source = WordAt(words, 0);
+    const VariableStruct *from = source != nullptr && source->last == int(valueTokens.size())
+                                     ? Bound(variables, source->text)
+                                     : nullptr;
+    return from != nullptr && from->type == DEF_STRUCT ? MakeStructCopyForm(*var, *from)
+                                                       : written + u" =" + value;
   }
-  return result;
+  return MakeWriteForm(target.text, *var, value, HasIndexExpression(target.text, nullptr),
+                       &LuaQuoted);
+}
+
+} // namespace
+
+CString RewriteAssignments(const CString &text, const WrittenVariables &variables) {
+  const std::vector<LuaToken> tokens = LuaTokenize(text);
+  const std::vector<LuaWord> words = LuaWords(text, tokens);
+  CString result;
+  int copied = 0;
+  for (const LuaWord &first : words) {
+    if (!first.target || first.start < copied || LuaTokenIs(text, tokens, first.first - 1, u","))
+      continue;
+    std::vector<const LuaWord *> targets{&first};
+    int k = first.last;
+    while (LuaTokenIs(text, tokens, k, u",")) {
+      const LuaWord *next = WordAt(words, k + 1);
+      if (next == nullptr || !next->target)
+        break;
+      targets.push_back(next);
+      k = next->last;
+    }
+    if (!LuaTokenIs(text, tokens, k, u"="))
+      continue;
+    const bool bound = std::any_of(targets.begin(), targets.end(), [&](const LuaWord *t) {
+      return Bound(variables, t->text) != nullptr;
+    });
+    if (!bound)
+      continue;
+    const int valuesEnd = LuaExpressionListEnd(text, tokens, k + 1);
+    const int stop = valuesEnd > k + 1 ? tokens[valuesEnd - 1].end : tokens[k].end;
+    const int valueStart = tokens[k].end;
+    // A function among the values may assign variables of its own.
+    const CString values = RewriteAssignments(text.Mid(valueStart, stop - valueStart), variables);
+    const std::vector<LuaToken> valueTokens = LuaTokenize(values);
+    const bool oneValue =
+        LuaExpressionEnd(values, valueTokens, 0) == static_cast<int>(valueTokens.size());
+    result += text.Mid(copied, first.start - copied);
+    if (targets.size() == 1 && oneValue) {
+      result += WriteOf(text, first, values, valueTokens, values, variables);
+    } else {
+      // Lua evaluates every value before it assigns any: the values go to locals first.
+      CString names;
+      CString writes;
+      for (std::size_t i = 0; i < targets.size(); ++i) {
+        CString local;
+        local.Format(u"qm__value%d", static_cast<int>(i + 1));
+        names += (i == 0 ? u"" : u", ") + local;
+        const std::vector<LuaToken> localTokens = LuaTokenize(local);
+        writes += u" " + WriteOf(text, *targets[i], u" " + local, localTokens, local, variables);
+      }
+      result += u"do local " + names + u" =" + values + writes + u" end";
+    }
+    copied = stop;
+  }
+  return result + text.Mid(copied);
 }
 
 CString ReplaceScriptTokens(const CString &text, const std::map<CString, CString> &replacements) {
+  const std::vector<LuaToken> tokens = LuaTokenize(text);
   CString result;
-  bool inDouble = false;
-  bool inSingle = false;
-  for (CString line : Lines(text)) {
-    int first = 0;
-    const bool memcpyLine = line.Tokenize(kReplaceSet, first) == u"memcpy";
-    int pos = 0;
-    for (CString w = line.Tokenize(kReplaceSet, pos); pos >= 0;
-         w = line.Tokenize(kReplaceSet, pos)) {
-      const int start = pos - 1 - w.GetLength();
-      const char16_t head = w[0];
-      const bool escapedEnd = w.GetLength() >= 2 && w[w.GetLength() - 2] == u'\\';
-      if (!inDouble && !inSingle && (head == u'"' || head == u'\'')) {
-        const bool closes = w.GetLength() > 1 && w[w.GetLength() - 1] == head && !escapedEnd;
-        (head == u'"' ? inDouble : inSingle) = !closes;
-        continue;
-      }
-      if (inDouble || inSingle) {
-        const char16_t quote = inDouble ? u'"' : u'\'';
-        if ((w.GetLength() == 1 && head == quote) ||
-            (w.GetLength() > 1 && w[w.GetLength() - 1] == quote && !escapedEnd))
-          inDouble = inSingle = false;
-        continue;
-      }
-      const CString key = memcpyLine && w != u"memcpy" ? u"&" + w : w;
-      const auto found = replacements.find(key);
-      if (found == replacements.end())
-        continue;
-      int from = start;
-      int count = w.GetLength();
-      if (memcpyLine && from > 0 && line[from - 1] == u'&') {
-        --from;
-        ++count;
-      }
-      line.Delete(from, count);
-      line.Insert(from, found->second);
-      pos = from + found->second.GetLength();
-    }
-    result += line + u"\n";
+  int copied = 0;
+  for (const LuaWord &word : LuaWords(text, tokens)) {
+    if (word.declared || word.start < copied)
+      continue;
+    const auto found = replacements.find(word.address ? u"&" + word.text : word.text);
+    if (found == replacements.end())
+      continue;
+    result += text.Mid(copied, word.start - copied) + found->second;
+    copied = word.end;
   }
-  return result;
+  return result + text.Mid(copied);
 }
 
 CString RewriteNamedCalls(const CString &text, const CString &function, const CString &page,
                           const CString &object, const VariableResolver &resolve,
                           const std::function<void(const CString &)> &notFound) {
   CString result = text;
-  const int length = function.GetLength();
-  for (int i = 0; i < result.GetLength();) {
-    const char16_t ch = result[i];
-    if (ch == u'"' || ch == u'\'') {
-      i = SkipString(result, i);
-      continue;
-    }
-    const bool wordStart = i == 0 || (!IsNameChar(result[i - 1]) && result[i - 1] != u'.');
-    if (!wordStart || !result.Mid(i).View().starts_with(function.View()) ||
-        (i + length < result.GetLength() && IsNameChar(result[i + length]))) {
-      ++i;
-      continue;
-    }
-    int open = i + length;
-    while (open < result.GetLength() && (result[open] == u' ' || result[open] == u'\t'))
-      ++open;
-    const int close =
-        open < result.GetLength() && result[open] == u'(' ? MatchingParenthesis(result, open) : -1;
-    if (close < 0) {
-      i += length;
-      continue;
-    }
+  // Each rewrite changes the text after the call's "(": the tokens are read again from there.
+  for (int from = 0;;) {
+    const std::vector<LuaToken> tokens = LuaTokenize(result);
+    const std::vector<LuaWord> words = LuaWords(result, tokens);
+    const auto call = std::find_if(words.begin(), words.end(), [&](const LuaWord &w) {
+      return w.start >= from && w.call && w.text == function &&
+             LuaTokenIs(result, tokens, w.last, u"(");
+    });
+    if (call == words.end())
+      return result;
+    const int open = tokens[call->last].start;
+    const int close = MatchingParenthesis(result, open);
+    if (close < 0)
+      return result;
     const CString arguments = result.Mid(open + 1, close - open - 1);
     CString trimmed = arguments;
     trimmed.Trim();
@@ -331,7 +347,7 @@ CString RewriteNamedCalls(const CString &text, const CString &function, const CS
         }
       }
     } else if (function == u"memcpy") {
-      i = close + 1;
+      from = close + 1;
       continue;
     } else {
       replacement = LuaQuoted(page) + u"," + LuaQuoted(object);
@@ -339,19 +355,34 @@ CString RewriteNamedCalls(const CString &text, const CString &function, const CS
         replacement += u"," + arguments;
     }
     result = result.Left(open + 1) + replacement + result.Mid(close);
-    i = open + 1 + replacement.GetLength();
+    // The arguments kept after the page and object may hold calls of their own.
+    from = open + 1 +
+           (function == u"GetValue" || function == u"SetValue"
+                ? replacement.GetLength()
+                : replacement.GetLength() - arguments.GetLength());
   }
-  return result;
 }
 
 CString RewriteParameterMembers(const CString &text, const std::vector<CString> &members) {
+  const std::vector<LuaToken> tokens = LuaTokenize(text);
   CString result = text;
-  for (const CString &member : members) {
-    const int dot = member.ReverseFind(u'.');
-    if (dot < 0)
-      continue;
-    const CString prefixed = member.Left(dot + 1) + u"O__" + member.Mid(dot + 1);
-    result.Replace(member, prefixed);
+  const std::vector<LuaWord> words = LuaWords(text, tokens);
+  // From the end, so the positions before each insertion stay valid.
+  for (auto word = words.rbegin(); word != words.rend(); ++word) {
+    for (const CString &member : members) {
+      const int dot = member.ReverseFind(u'.');
+      const bool within =
+          word->text == member ||
+          (word->text.View().starts_with(member.View()) &&
+           (word->text[member.GetLength()] == u'.' || word->text[member.GetLength()] == u'['));
+      if (dot < 0 || word->declared || !within)
+        continue;
+      const int last = word->first + 2 * static_cast<int>(std::count(member.View().begin(),
+                                                                     member.View().end(), u'.'));
+      if (last < word->last && tokens[last].kind == LuaTokenKind::Name)
+        result.Insert(tokens[last].start, u"O__");
+      break;
+    }
   }
   return result;
 }
@@ -381,7 +412,7 @@ CString RemoveBracketBlanks(const CString &text) {
 
 bool ResolveWrittenVariable(const CString &written, const VariableResolver &resolve,
                             const std::vector<CString> &locals, std::vector<CString> &names,
-                            VariableStruct &var) {
+                            VariableStruct &var, bool collectIndexes) {
   const auto contains = [](const std::vector<CString> &list, const CString &name) {
     return std::find(list.begin(), list.end(), name) != list.end();
   };
@@ -399,7 +430,7 @@ bool ResolveWrittenVariable(const CString &written, const VariableResolver &reso
       n = n.Left(n.Find(u'[', dot < 0 ? 0 : dot));
     }
   }
-  if (written.Find(u'[') >= 0)
+  if (collectIndexes && written.Find(u'[') >= 0)
     for (const CString &index : IndexTexts(written.Mid(written.Find(u'['))))
       if (!index.IsEmpty() && !(index[0] >= u'0' && index[0] <= u'9') && !contains(locals, index) &&
           !contains(names, index))

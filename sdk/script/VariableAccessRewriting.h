@@ -29,12 +29,12 @@ std::vector<CString> SplitArguments(const CString &text);
 // Deletes blanks and tabs between "[" and the next "]", so alarm[ i ] is one word.
 CString RemoveBracketBlanks(const CString &text);
 // Resolves one variable name as a function writes it (indexes, members, a leading "&" of a
-// memcpy argument): the lookup name drops the "&" and trailing indexes; index words that are
-// no number and no local are appended to names. False when it resolves nowhere or names more
-// indexes than the variable has dimensions.
+// memcpy argument): the lookup name drops the "&" and trailing indexes; with collectIndexes,
+// index words that are no number and no local are appended to names. False when it resolves
+// nowhere or names more indexes than the variable has dimensions.
 bool ResolveWrittenVariable(const CString &written, const VariableResolver &resolve,
                             const std::vector<CString> &locals, std::vector<CString> &names,
-                            VariableStruct &var);
+                            VariableStruct &var, bool collectIndexes = true);
 
 // ",0", or ",(" sum ")*" element size from the word's indexes and the dimensions of var.
 CString MakeOffsetExpression(const CString &word, const VariableStruct &var);
@@ -58,10 +58,12 @@ CString MakeReadExpression(const CString &word, const VariableStruct &var);
 // Written variables: the word as the script writes it, with its descriptor (null when it
 // could not be resolved).
 using WrittenVariables = std::map<CString, std::unique_ptr<VariableStruct>>;
-// Rewrites the one assignment of each line whose target is a key of the map.
+// Rewrites each statement that assigns a key of the map: its target and values become the
+// target's write form; a statement of several targets assigns its values to locals first. The
+// statements are read on Lua's tokens, wherever they stand on their lines.
 CString RewriteAssignments(const CString &text, const WrittenVariables &variables);
-// Replaces whole words outside strings by their texts; on a line that begins with memcpy the
-// words are looked up with "&" in front.
+// Replaces the variable words outside strings and comments by their texts; a word among the
+// arguments of memcpy is looked up with "&" in front, and a "&" before it goes with it.
 CString ReplaceScriptTokens(const CString &text, const std::map<CString, CString> &replacements);
 
 // Rewrites every call of the function named function: GetValue and SetValue get the resolved
@@ -70,7 +72,7 @@ CString ReplaceScriptTokens(const CString &text, const std::map<CString, CString
 CString RewriteNamedCalls(const CString &text, const CString &function, const CString &page,
                           const CString &object, const VariableResolver &resolve,
                           const std::function<void(const CString &)> &notFound);
-// Inserts "O__" after the last "." of every occurrence of each member word.
+// Inserts "O__" after the last "." of each member word where a word of the text begins with it.
 CString RewriteParameterMembers(const CString &text, const std::vector<CString> &members);
 // table.member as Lua code; a name that is no Lua name (or is a reserved word) enters as an
 // escaped string key.

@@ -37,6 +37,7 @@ TEST(VariableAccessRewriting, OffsetsAndIndexTests) {
       {u"m[i]", &matrix, ",(1*i)*8"},
       {u"temp[b[c]]", &temp, ",(1*b[c])*8"},
       {u"s.items[k]", &ints, ",(1*k)*4"},
+      {u"m[i + 1][j]", &matrix, ",(4*(i + 1)+1*j)*8"},
   };
   for (const auto &c : offsets)
     EXPECT_EQ(Utf8(MakeOffsetExpression(c.word, *c.var)), c.offset) << Utf8(c.word);
@@ -76,16 +77,22 @@ TEST(VariableAccessRewriting, AssignmentForms) {
   written[u"s2"] = std::make_unique<VariableStruct>(Var(DEF_STRUCT, 400, 1, u"", 24));
   written[u"lost"] = nullptr;
   const std::pair<const char16_t *, const char *> cases[] = {
-      {u"  level = level + x", "SetValue(0,100+0, level + x,\"level\")\n"},
-      {u"temp[i] = 3", "SetArrayValue(200,10,2,(1*i)*8, 3,\"temp[i]\")\n"},
-      {u"s1 = s2", "memcpy(300,0,3,24,400,0,3,24,24)\n"},
-      {u"s1 = other", "s1 = other\n"},
-      {u"lost = 1", "lost = 1\n"},
-      {u"if level == 2 then", "if level == 2 then\n"},
-      {u"if level ~= 2 then", "if level ~= 2 then\n"},
-      {u"x = level", "x = level\n"},
-      {u"if c then level = 1 end", "SetValue(0,100+0, 1 end,\"level\")\n"},
-      {u"a\n\nb", "a\n\nb\n"},
+      {u"  level = level + x", "  SetValue(0,100+0, level + x,\"level\")"},
+      {u"temp[i] = 3", "SetArrayValue(200,10,2,(1*i)*8, 3,\"temp[i]\")"},
+      {u"s1 = s2", "memcpy(300,0,3,24,400,0,3,24,24)"},
+      {u"s1 = other", "s1 = other"},
+      {u"lost = 1", "lost = 1"},
+      {u"if level == 2 then", "if level == 2 then"},
+      {u"if level ~= 2 then", "if level ~= 2 then"},
+      {u"x = level", "x = level"},
+      {u"if c then level = 1 end", "if c then SetValue(0,100+0, 1,\"level\") end"},
+      {u"level = 1 temp[i] = 2; x = 3",
+       "SetValue(0,100+0, 1,\"level\") SetArrayValue(200,10,2,(1*i)*8, 2,\"temp[i]\"); x = 3"},
+      {u"level = f(1,\n  g(2)) + t:m()\nx = 1",
+       "SetValue(0,100+0, f(1,\n  g(2)) + t:m(),\"level\")\nx = 1"},
+      {u"print(\"level = 1\") -- level = 2", "print(\"level = 1\") -- level = 2"},
+      {u"local t = {level = 1}", "local t = {level = 1}"},
+      {u"a\n\nb", "a\n\nb"},
   };
   for (const auto &[input, output] : cases)
     EXPECT_EQ(Utf8(RewriteAssignments(input, written)), output) << Utf8(input);
@@ -101,13 +108,19 @@ TEST(VariableAccessRewriting, TokenReplacement) {
   };
   const std::pair<const char16_t *, const char *> cases[] = {
       {u"  if temp[i] > level then", "  if GetArrayValue(200,10,2,(1*i)*8,\"temp[i]\") > "
-                                     "GetValue(0,100+0,\"level\") then\n"},
-      {u"print(levels, \"level\", 'a level')", "print(levels, \"level\", 'a level')\n"},
-      {u"memcpy(&dst, &src, 5)", "memcpy(1,0,0,10, 2,0,0,10, 5)\n"},
-      {u"memcpy(dst, src, 5)", "memcpy(1,0,0,10, 2,0,0,10, 5)\n"},
-      {u"x = 1 memcpy(dst, src, 5)", "x = 1 memcpy(dst, src, 5)\n"},
-      {u"Blink(1)", "page1_lamp_Blink.Blink(1)\n"},
-      {u"s = \"two\nlevel\" .. level", "s = \"two\nlevel\" .. GetValue(0,100+0,\"level\")\n"},
+                                     "GetValue(0,100+0,\"level\") then"},
+      {u"if temp[ i ]>level then", "if GetArrayValue(200,10,2,(1*i)*8,\"temp[i]\")>"
+                                   "GetValue(0,100+0,\"level\") then"},
+      {u"print(levels, \"level\", 'a level')", "print(levels, \"level\", 'a level')"},
+      {u"print([[level]], [==[a ]] level]==], t.level, t:level())",
+       "print([[level]], [==[a ]] level]==], t.level, t:level())"},
+      {u"x = 1 -- level\n--[[ level\n]] y = level",
+       "x = 1 -- level\n--[[ level\n]] y = GetValue(0,100+0,\"level\")"},
+      {u"memcpy(&dst, &src, 5)", "memcpy(1,0,0,10, 2,0,0,10, 5)"},
+      {u"memcpy(dst, src, 5)", "memcpy(1,0,0,10, 2,0,0,10, 5)"},
+      {u"x = 1 memcpy(dst, src, 5)", "x = 1 memcpy(1,0,0,10, 2,0,0,10, 5)"},
+      {u"Blink(1)", "page1_lamp_Blink.Blink(1)"},
+      {u"s = \"two\\\nlevel\" .. level", "s = \"two\\\nlevel\" .. GetValue(0,100+0,\"level\")"},
   };
   for (const auto &[input, output] : cases)
     EXPECT_EQ(Utf8(ReplaceScriptTokens(input, reads)), output) << Utf8(input);
@@ -151,6 +164,9 @@ TEST(VariableAccessRewriting, NamedCalls) {
 TEST(VariableAccessRewriting, ParameterMembersAndTablePaths) {
   EXPECT_EQ(Utf8(RewriteParameterMembers(u"x = args.value + args.value", {u"args.value"})),
             "x = args.O__value + args.O__value");
+  EXPECT_EQ(Utf8(RewriteParameterMembers(u"x = margs.value .. 'args.value' .. args.value.n",
+                                         {u"args.value"})),
+            "x = margs.value .. 'args.value' .. args.O__value.n");
   EXPECT_EQ(Utf8(LuaMemberPath(u"page1_lamp_Blink", u"Blink")), "page1_lamp_Blink.Blink");
   EXPECT_EQ(Utf8(LuaMemberPath(u"page1_lamp-1_Blink", u"Blink")),
             "_G[\"page1_lamp-1_Blink\"].Blink");
@@ -173,9 +189,9 @@ TEST(VariableAccessRewriting, WorkedExample) {
   reads[u"temp[i]"] = MakeReadExpression(u"temp[i]", Var(DEF_DOUBLE, 200, 10, u"[10]"));
   const CString bound = ReplaceScriptTokens(RewriteAssignments(text, written), reads);
   EXPECT_EQ(Utf8(bound), "function _onclick(x)\n  local i\n  i = 2\n"
-                         "SetValue(0,100+0, GetValue(0,100+0,\"level\") + x,\"level\")\n"
+                         "  SetValue(0,100+0, GetValue(0,100+0,\"level\") + x,\"level\")\n"
                          "  if GetArrayValue(200,10,2,(1*i)*8,\"temp[i]\") > 50 then\n"
-                         "SetValue(3,300+0, true,\"alarm\")\n  end\nend\n");
+                         "    SetValue(3,300+0, true,\"alarm\")\n  end\nend\n");
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -255,6 +257,29 @@ TEST(DrawScrollViewScrollTest, APageThatFitsTheWholeWindowLetsShownBarsGo) {
     return !p.f.window->GetScrollBar(true).shown && !p.f.window->GetScrollBar(false).shown &&
            p.canvas->GetClientSize() == wxSize(480, 360) && p.ShowsNewestFrame();
   })) << p.Describe();
+}
+
+// The view's zoom is read on the UI thread while the worker changes it: the read takes the
+// engine's extent as the worker last left it, one of the zooms set, never a torn value (the
+// ThreadSanitizer build sees any unguarded read).
+TEST(DrawScrollViewScrollTest, TheZoomIsReadWhileTheWorkerChangesIt) {
+  PageWindow f{true, wxSize(480, 360)};
+  ASSERT_TRUE(f.WaitUntilShown(wxSize(480, 360)));
+  IDirect2DHandler *engine = f.window->GetRenderEngine();
+  std::atomic<bool> done = false;
+  std::thread zooms([&] {
+    for (int i = 0; i < 200; ++i)
+      qmr::RunOnWorker(f.project.get(), [&] { engine->SetZoomScale(i % 2 == 0 ? 1.5f : 2.5f); });
+    done = true;
+  });
+  int reads = 0;
+  while (!done || reads == 0) {
+    const float zoom = f.view->GetZoomScale();
+    ASSERT_TRUE(zoom == 1.0f || zoom == 1.5f || zoom == 2.5f) << zoom;
+    ++reads;
+  }
+  zooms.join();
+  EXPECT_EQ(f.view->GetZoomScale(), 2.5f);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The Lua preprocessor's text passes: the input (UTF-8) is a Lua text. When it compiles, the
 // text without its comments must compile too, with the same lines; and the input as a table's
-// member name, or as the table's name, must give a member path that compiles.
+// member name, or as the table's name, must give a member path that compiles; its tokens cover
+// it, and the binder's passes without variables give it back.
 #include "platform/String.h"
 #include "sdk/script/LuaText.h"
+#include "sdk/script/LuaTokens.h"
 #include "sdk/script/VariableAccessRewriting.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -38,6 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (std::count(removed.begin(), removed.end(), '\n') !=
         std::count(source.begin(), source.end(), '\n'))
       Fail("comment removal changed the number of lines", removed);
+    // The tokens cover the text, in order, leaving only blanks between them.
+    int at = 0;
+    for (const LuaToken &token : LuaTokenize(text)) {
+      for (; at < token.start; ++at)
+        if (text[at] != u' ' && text[at] != u'\t' && text[at] != u'\n' && text[at] != u'\r' &&
+            text[at] != u'\f' && text[at] != u'\v')
+          Fail("a character lies outside the tokens", source);
+      if (token.end <= token.start)
+        Fail("an empty token", source);
+      at = token.end;
+    }
+    // With nothing to bind, the binder's passes give the text back.
+    if (RewriteAssignments(text, {}) != text || ReplaceScriptTokens(text, {}) != text)
+      Fail("a pass without variables changed the text", source);
   }
   const std::string member = "local t = {} return " + qm::ToUtf8(LuaMemberPath(u"t", text));
   if (!Compiles(member))

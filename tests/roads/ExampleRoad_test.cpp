@@ -1,11 +1,13 @@
 // The example road: the example project of examples/ opened as a newcomer opens it, from the
 // command line, its picture page opened from the explorer, the runtime started from the
 // ribbon; the tank's water rises on the screen as the page's Lua script raises the level and a
-// JavaScript script sets the water from it, and the pump's JavaScript script shows it running. The
-// road works on a copy: the example's files stay as they are committed.
+// JavaScript script sets the water from it, and the pump's JavaScript script shows it running;
+// and the example restored from its autosave copy asks to be saved when the program is left.
+// The road works on a copy: the example's files stay as they are committed.
 #include "tests/roads/ProgramRoad.h"
 #include "tests/support/TreePaths.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -111,6 +113,55 @@ TEST_P(ExampleRoad, TheExampleRunsAndItsTankFills) {
   EXPECT_EQ(*status, 0) << m_program->Stderr();
   ExpectQuietToolkit();
   EXPECT_EQ(FilesOf(example), committed) << "the committed example was changed";
+}
+
+// The example as a crash leaves it, with the autosave copy of its project file beside it:
+// started on the project, the program offers the copy; taken, the project holds work no save
+// has kept, so Ctrl+Q asks whether to save it, and Yes saves it and takes the copy away.
+TEST_P(ExampleRoad, AProjectRestoredFromItsCopyAsksToBeSavedAtTheEnd) {
+  const fs::path copy = m_folder / "projects" / "plant";
+  fs::copy(fs::path(QM_SOURCE_DIR) / "examples" / "plant", copy, fs::copy_options::recursive);
+  fs::copy_file(copy / "plant.qmrp", copy / "plant.qmrp~");
+  const std::vector<XWindow> before = m_x->FindWindows("");
+  // A window shown since the list was taken whose title is none of the frame's.
+  const auto newWindow = [&](const std::vector<XWindow> &shown) -> XWindow {
+    for (XWindow window : m_x->FindWindows(""))
+      if (std::find(shown.begin(), shown.end(), window) == shown.end()) {
+        const std::string title = m_x->Title(window);
+        if (title.find("Quillmar") == std::string::npos &&
+            title.find("plant.qmrp") == std::string::npos)
+          return window;
+      }
+    return 0;
+  };
+
+  Start({(copy / "plant.qmrp").string()});
+  XWindow offer = 0;
+  ASSERT_TRUE(m_x->WaitUntil([&] { return (offer = newWindow(before)) != 0; }))
+      << "the copy was not offered: " << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(offer));
+  Snap("01-offered");
+  // Its default answer, Yes, takes the copy.
+  m_x->Keys({XK_Return});
+  m_frame = m_x->WaitForWindow("plant.qmrp");
+  ASSERT_NE(m_frame, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(m_frame));
+  Snap("02-restored");
+
+  const std::vector<XWindow> shown = m_x->FindWindows("");
+  m_x->Keys({XK_Control_L, XK_q});
+  XWindow question = 0;
+  m_x->WaitUntilOrReadable(
+      [&] { return !m_program->Running() || (question = newWindow(shown)) != 0; },
+      m_program->EndedFd());
+  ASSERT_NE(question, 0u) << "Ctrl+Q left the restored project without asking";
+  ASSERT_TRUE(m_x->WaitForFocus(question));
+  Snap("03-asked");
+  m_x->Keys({XK_Return});
+  const std::optional<int> status = m_program->WaitForExit(kHangBound);
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_EQ(*status, 0) << m_program->Stderr();
+  EXPECT_FALSE(fs::exists(copy / "plant.qmrp~"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ExampleRoad, ::testing::Values(ScreenSize{1920, 1080}), SizeName);

@@ -1,7 +1,8 @@
 // The 3D page road: a 3D picture page made from the explorer in a new project, a box placed with
 // the ribbon's tool and drawn lit, picked by a click and recoloured in the properties pane (an
-// edit that the disabled Undo and Ctrl+Z leave, as a 3D page keeps no history), a sphere and a
-// cone beside it, the page saved from the ribbon, closed with Ctrl+W and opened again from the
+// edit that the disabled Undo and Ctrl+Z leave, as a 3D page keeps no history; the pane's list
+// gives the page its keys back, so Ctrl+W asks to save the edited page), a sphere and a cone
+// beside it, the page saved from the ribbon, closed with Ctrl+W and opened again from the
 // explorer, the program left with Ctrl+Q and started on the project file, where the page opens
 // drawn.
 #include "tests/roads/ProgramRoad.h"
@@ -293,6 +294,18 @@ TEST_P(ThreeDRoad, BoxPickedRecolouredReopenedAndSaved) {
       nullptr))
       << "the quick-access Undo or Redo shows enabled on a 3D page";
   m_x->Keys({XK_Control_L, XK_z});
+
+  // The list closed on Return and gave the page its keys back: Ctrl+W of the edited page asks
+  // whether to save it, and Escape (Cancel) keeps the tab with the box.
+  m_x->Keys({XK_Control_L, XK_w});
+  const XWindow question = m_x->WaitForWindow("Quillmar");
+  ASSERT_NE(question, 0u) << "Ctrl+W of the edited page asked nothing";
+  ASSERT_TRUE(m_x->WaitForFocus(question));
+  Snap("11-asked");
+  m_x->Keys({XK_Escape});
+  ASSERT_TRUE(m_x->WaitForNoWindow("Quillmar"));
+  ASSERT_TRUE(m_x->WaitForFocus(m_frame));
+  EXPECT_GE(LitPixels(m_x->Shot(), *boxArea).count, greyFront / 2) << "Cancel closed the page";
 
   // Saved with the ribbon's Save*: the page file holds the box in its new colour, the sphere
   // and the cone.
