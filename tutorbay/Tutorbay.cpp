@@ -1,5 +1,6 @@
 #include "tutorbay/Tutorbay.h"
 
+#include "tutorbay/DialogControls.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/SnapReset.h"
@@ -29,7 +30,8 @@ void RunSnapReset(int mode) {
   if (frame != nullptr && frame->IsShown()) {
     const wxRect area = frame->GetScreenRect();
     const wxSize size = window.GetSize();
-    window.Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+    PlaceAt(&window,
+            wxPoint(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2));
   } else {
     window.CentreOnScreen();
   }

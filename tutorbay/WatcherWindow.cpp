@@ -101,8 +101,8 @@ CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
     m_table->InsertColumn(index++, ToWx(header), width);
   const wxRect screen = wxDisplay(0u).GetGeometry();
   const wxSize client = GetClientSize();
-  Move(static_cast<int>(std::lround(screen.width * 0.5 - client.x * 0.5)),
-       static_cast<int>(std::lround(screen.height * 0.5 - client.y * 0.5)));
+  PlaceAt(this, wxPoint(static_cast<int>(std::lround(screen.width * 0.5 - client.x * 0.5)),
+                        static_cast<int>(std::lround(screen.height * 0.5 - client.y * 0.5))));
 
   Bind(wxEVT_MENU, &CDlgWatcher::OnShowTrend, this, kMenuShowTrend);
   Bind(wxEVT_MENU, &CDlgWatcher::OnAddVariable, this, kMenuAddVariable);
