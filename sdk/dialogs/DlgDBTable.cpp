@@ -3,6 +3,7 @@
 #include "platform/Format.h"
 #include "platform/Ui.h"
 #include "platform/Utf.h"
+#include "platform/WindowStacking.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/db/DBConnector.h"
 #include "sdk/db/DBDataStruct.h"
@@ -131,6 +132,8 @@ public:
                      wxCLOSE_BOX),
         owner(owner) {
     SetBackgroundColour(wxColour(50, 50, 50));
+    // Without an owner: it and the windows the frame owns come in front as they are activated.
+    qm::StackAsOwnerless(this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
       if (this->owner == nullptr) {
         event.Skip();
