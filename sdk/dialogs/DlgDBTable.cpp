@@ -19,6 +19,7 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -161,8 +162,9 @@ public:
     if (owner == nullptr || owner->m_pList == nullptr || IsIconized())
       return;
     const wxSize client = GetClientSize();
-    owner->m_pList->SetSize(kListLeft, kListTop, client.x - 2 * kListLeft,
-                            client.y - kListTop - kListLeft);
+    // A window not yet given its size is smaller than the margins.
+    owner->m_pList->SetSize(kListLeft, kListTop, std::max(0, client.x - 2 * kListLeft),
+                            std::max(0, client.y - kListTop - kListLeft));
   }
   CDlgDBTable *owner;
 };
