@@ -7,6 +7,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <memory>
+
 namespace tutorbay {
 
 CString IntegerText(int value) {
@@ -49,6 +51,25 @@ bool SelectByPrefix(wxComboBox *combo, const CString &text) {
     }
   }
   return false;
+}
+
+void PlaceAt(wxWindow *window, const wxPoint &where) {
+  window->Move(where);
+  // The first move after showing is the window manager's placement; later ones are the user's.
+  auto placing = std::make_shared<bool>(false);
+  window->Bind(wxEVT_SHOW, [placing](wxShowEvent &event) {
+    event.Skip();
+    if (event.IsShown())
+      *placing = true;
+  });
+  window->Bind(wxEVT_MOVE, [window, where, placing](wxMoveEvent &event) {
+    event.Skip();
+    if (!*placing)
+      return;
+    *placing = false;
+    if (window->GetPosition() != where)
+      window->Move(where);
+  });
 }
 
 } // namespace tutorbay

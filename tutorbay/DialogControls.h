@@ -3,6 +3,7 @@
 #include "platform/String.h"
 
 class wxBoxSizer;
+class wxPoint;
 class wxComboBox;
 class wxString;
 class wxTextCtrl;
@@ -21,5 +22,9 @@ void SetEditText(const wxWindow *dialog, int id, const CString &text);
 wxBoxSizer *OkCancelRow(wxWindow *dialog, const wxString &okLabel, const wxString &cancelLabel);
 // Selects the first entry that begins with the text, ignoring case; false when none does.
 bool SelectByPrefix(wxComboBox *combo, const CString &text);
+// Moves the top-level window there, and back there once if the window manager puts it
+// elsewhere when it first shows: a window under the never shown host is otherwise placed over
+// that host's unknown place.
+void PlaceAt(wxWindow *window, const wxPoint &where);
 
 } // namespace tutorbay

@@ -1,5 +1,6 @@
 #include "tutorbay/SnapReset.h"
 
+#include "platform/Ui.h"
 #include "platform/Utf.h"
 #include "platform/WxText.h"
 #include "tutorbay/InstructorDatabase.h"
@@ -213,7 +214,21 @@ void CDlgSnapReset::OnSnap(wxCommandEvent &) {
 }
 
 void CDlgSnapReset::OnReset(wxCommandEvent &) {
-  // A reset from a snapshot writes nothing back: the stored values are texts only.
+  const long row = FirstSelected();
+  if (row >= 0)
+    ResetToSnapshot(row);
+}
+
+void CDlgSnapReset::ResetToSnapshot(long row) {
+  for (int k = 0; k < 4 && k + 3 < m_list->GetColumnCount(); ++k) {
+    const CString text = FromWx(m_list->GetItemText(row, k + 3));
+    // An empty text is a variable that had no value when the snapshot was taken.
+    if (m_variables[k].IsEmpty() || text.IsEmpty())
+      continue;
+    if (const CString error = WriteVariable(ResolveVariable(m_variables[k]), text);
+        !error.IsEmpty())
+      qm::MessageBox(error);
+  }
 }
 
 void CDlgSnapReset::OnDelete(wxCommandEvent &) {

@@ -48,6 +48,9 @@ public:
   bool TakeSnapshot(SnapshotRecord record);
   // Stores the record's changed description (in the list, the record map and the database).
   void ModifySnapshot(SnapshotRecord record);
+  // Writes the values that the list's row holds back into the configured variables; a
+  // variable without a name or without a stored value is left as it is.
+  void ResetToSnapshot(long row);
   void SetSnapshotVariables(const FourTexts &names);
   void SetSnapshotDescriptions(const FourTexts &descriptions);
 

@@ -297,6 +297,43 @@ TEST_F(SnapshotWindow, ARepeatedNumberListsTwiceAndDeleteRemovesBothStoredRows) 
   window->Destroy();
 }
 
+TEST_F(SnapshotWindow, ResetWritesTheSelectedSnapshotsValuesBackInBothRadixes) {
+  for (const char separator : {'.', ','}) {
+    SCOPED_TRACE(separator);
+    SetDecimalSeparator(separator);
+    RunInstructorQuery(u"DELETE FROM snap_reset_list");
+    WriteVariable(Live(u"valve"), u"true");
+    WriteVariable(Live(u"flow"), separator == '.' ? u"2.5" : u"2,5");
+    WriteVariable(Live(u"amount"), u"42");
+    CDlgSnapReset *snap = new CDlgSnapReset(m_frame, kSnapMode);
+    Configure(snap, {u"valve", u"flow", u"missing", u"amount"}, {u"a", u"b", u"c", u"d"});
+    Snap(snap, "1", "start");
+    WriteVariable(Live(u"amount"), u"7");
+    Snap(snap, "2", "later");
+    snap->Destroy();
+
+    // The values change after the snapshots; the reset window, opened anew, lists both.
+    WriteVariable(Live(u"valve"), u"false");
+    WriteVariable(Live(u"flow"), u"9");
+    WriteVariable(Live(u"amount"), u"100");
+    CDlgSnapReset *reset = new CDlgSnapReset(m_frame, kResetMode);
+    ASSERT_EQ(reset->List()->GetItemCount(), 2);
+    // Reset with no row selected changes nothing.
+    Click(reset, 1135);
+    EXPECT_EQ(SnapshotValueText(Live(u"amount")), CString(u"100"));
+    reset->List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Click(reset, 1135);
+    EXPECT_EQ(SnapshotValueText(Live(u"valve")), CString(u"TRUE"));
+    EXPECT_EQ(*static_cast<const float *>(Live(u"flow").pValue), 2.5f);
+    EXPECT_EQ(SnapshotValueText(Live(u"amount")), CString(u"42"));
+    reset->List()->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    reset->List()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Click(reset, 1135);
+    EXPECT_EQ(SnapshotValueText(Live(u"amount")), CString(u"7"));
+    reset->Destroy();
+  }
+}
+
 TEST_F(SnapshotWindow, ADoubleClickedSnapshotChangesItsDescription) {
   CDlgSnapReset *window = new CDlgSnapReset(m_frame, kSnapMode);
   Snap(window, "5", "old");
@@ -328,6 +365,8 @@ TEST_F(SnapshotWindow, ADoubleClickedSnapshotChangesItsDescription) {
 
 TEST_F(SnapshotWindow, TheExportsRunTheWindowInItsModeUnderTheHost) {
   CloseInstructorDatabase();
+  m_frame->SetSize(120, 80, 1000, 700);
+  qm::test::PumpPending();
   Instructor_Project_Init(m_frame);
   struct ModeCase {
     void (*show)();
@@ -341,6 +380,11 @@ TEST_F(SnapshotWindow, TheExportsRunTheWindowInItsModeUnderTheHost) {
     wxTEST_DIALOG(c.show(), Drive<CDlgSnapReset>([&](CDlgSnapReset *window) {
                     EXPECT_EQ(Utf8(window->GetTitle()), c.title);
                     EXPECT_EQ(window->GetParent(), Registry().host);
+                    // Over the middle of the frame that holds the hidden host.
+                    const wxRect frame = m_frame->GetScreenRect();
+                    const wxRect placed = window->GetScreenRect();
+                    EXPECT_NEAR(placed.x + placed.width / 2, frame.x + frame.width / 2, 1);
+                    EXPECT_NEAR(placed.y + placed.height / 2, frame.y + frame.height / 2, 1);
                     EXPECT_TRUE(window->FindWindow(c.shown)->IsShown());
                     EXPECT_FALSE(window->FindWindow(c.hidden)->IsShown());
                     return wxID_CANCEL;

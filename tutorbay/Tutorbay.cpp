@@ -1,5 +1,6 @@
 #include "tutorbay/Tutorbay.h"
 
+#include "tutorbay/DialogControls.h"
 #include "tutorbay/InstructorDatabase.h"
 #include "tutorbay/InstructorWindows.h"
 #include "tutorbay/SnapReset.h"
@@ -23,6 +24,17 @@ void RunSnapReset(int mode) {
   if (!Registry().host)
     return;
   CDlgSnapReset window(Registry().host, mode);
+  // The host is never shown, so the toolkit cannot place the window over it: it goes over the
+  // program's frame that holds the host, or in the screen's middle.
+  const wxWindow *frame = Registry().host->GetParent();
+  if (frame != nullptr && frame->IsShown()) {
+    const wxRect area = frame->GetScreenRect();
+    const wxSize size = window.GetSize();
+    PlaceAt(&window,
+            wxPoint(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2));
+  } else {
+    window.CentreOnScreen();
+  }
   window.ShowModal();
 }
 

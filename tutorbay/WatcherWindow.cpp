@@ -13,6 +13,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dataview.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int kTableId = 10021;
 constexpr int kRefreshTimer = 1;
+constexpr int kMenuInset = 8;
 enum Column { kName = 0, kValue = 1, kType = 2, kUnit = 3, kDescription = 4 };
 
 const wxColour kAmber(255, 191, 40);
@@ -99,8 +101,8 @@ CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
     m_table->InsertColumn(index++, ToWx(header), width);
   const wxRect screen = wxDisplay(0u).GetGeometry();
   const wxSize client = GetClientSize();
-  Move(static_cast<int>(std::lround(screen.width * 0.5 - client.x * 0.5)),
-       static_cast<int>(std::lround(screen.height * 0.5 - client.y * 0.5)));
+  PlaceAt(this, wxPoint(static_cast<int>(std::lround(screen.width * 0.5 - client.x * 0.5)),
+                        static_cast<int>(std::lround(screen.height * 0.5 - client.y * 0.5))));
 
   Bind(wxEVT_MENU, &CDlgWatcher::OnShowTrend, this, kMenuShowTrend);
   Bind(wxEVT_MENU, &CDlgWatcher::OnAddVariable, this, kMenuAddVariable);
@@ -110,6 +112,21 @@ CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
       wxEVT_MENU, [this](wxCommandEvent &) { OnCloseWatcher(); }, kMenuCloseWatcher);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &) { OnCloseWatcher(); });
   Bind(wxEVT_CONTEXT_MENU, &CDlgWatcher::OnContextMenu, this);
+  // The tree table answers a right click on its rows, its empty part and its header with
+  // events of its own instead of the window's context menu, and keeps the Menu key.
+  m_table->Tree()->Bind(wxEVT_TREELIST_ITEM_CONTEXT_MENU,
+                        [this](wxTreeListEvent &) { ShowMenu(wxGetMousePosition()); });
+  m_table->Tree()->GetDataView()->Bind(
+      wxEVT_DATAVIEW_COLUMN_HEADER_RIGHT_CLICK,
+      [this](wxDataViewEvent &) { ShowMenu(wxGetMousePosition()); });
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent &event) {
+    const bool editing = m_table->Editor() != nullptr && m_table->Editor()->HasFocus();
+    if (!editing && (event.GetKeyCode() == WXK_MENU ||
+                     (event.GetKeyCode() == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT)))
+      ShowMenu(wxDefaultPosition);
+    else
+      event.Skip();
+  });
   Bind(wxEVT_TIMER, &CDlgWatcher::OnTimer, this, kRefreshTimer);
   Bind(wxEVT_ACTIVATE, &CDlgWatcher::OnActivate, this);
   Bind(wxEVT_MOVE, &CDlgWatcher::OnMove, this);
@@ -523,6 +540,10 @@ void CDlgWatcher::ShowCurrentColours() {
 }
 
 void CDlgWatcher::OnContextMenu(wxContextMenuEvent &event) {
+  ShowMenu(event.GetPosition());
+}
+
+void CDlgWatcher::ShowMenu(const wxPoint &screen) {
   MakeCurrent();
   wxMenu menu;
   menu.Append(kMenuShowTrend, "Show Trend");
@@ -530,7 +551,11 @@ void CDlgWatcher::OnContextMenu(wxContextMenuEvent &event) {
   menu.Append(kMenuSaveWatcher, "Save Watcher");
   menu.Append(kMenuDeleteVariable, "Delete Variable");
   menu.Append(kMenuCloseWatcher, "Close Watcher");
-  PopupMenu(&menu, ScreenToClient(event.GetPosition()));
+  // From the keyboard the menu opens at the table's top left corner.
+  const wxPoint at = screen == wxDefaultPosition
+                         ? m_table->GetPosition() + wxPoint(kMenuInset, kMenuInset)
+                         : ScreenToClient(screen);
+  PopupMenu(&menu, at);
 }
 
 void CDlgWatcher::OnTimer(wxTimerEvent &) {

@@ -93,6 +93,8 @@ private:
   void OnDeleteVariable(wxCommandEvent &event);
   void OnCloseWatcher();
   void OnContextMenu(wxContextMenuEvent &event);
+  // The window's menu at the screen point; at the table's corner for the default position.
+  void ShowMenu(const wxPoint &screen);
   void OnTimer(wxTimerEvent &event);
   void OnActivate(wxActivateEvent &event);
   void OnMove(wxMoveEvent &event);

@@ -2,6 +2,7 @@
 
 #include "platform/StringNumber.h"
 #include "platform/Ui.h"
+#include "platform/WindowStacking.h"
 #include "platform/WxText.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/core/JsonBuilder.h"
@@ -54,6 +55,22 @@ CString ScalarText(const DBDataStruct &tag) {
   }
 }
 
+// True when the project's time is its elapsed run time rather than the system's date and time.
+bool OnRunTime() {
+  const CQMRProject *project = qmrGetActiveProject();
+  return project != nullptr && project->GetTimeMode() != ProjectTimeMode::System;
+}
+
+// A run time in 100 ns units as the simulation time is shown: hours, minutes, seconds and
+// milliseconds. The stored text of a run time is a date of the year 1601.
+CString RunTimeText(std::uint64_t time) {
+  const std::uint64_t milliseconds = time / 10000;
+  CString text;
+  text.Format(u"%02d:%02d:%02d.%03d", int(milliseconds / 3600000), int(milliseconds / 60000 % 60),
+              int(milliseconds / 1000 % 60), int(milliseconds % 1000));
+  return text;
+}
+
 } // namespace
 
 CDlgDBList::CDlgDBList(CDBManager &manager, const CString &tagId)
@@ -62,6 +79,8 @@ CDlgDBList::CDlgDBList(CDBManager &manager, const CString &tagId)
                    wxCLOSE_BOX),
       m_manager(manager), m_tagId(tagId) {
   SetBackgroundColour(wxColour(80, 80, 80));
+  // Without an owner: it and the windows the frame owns come in front as they are activated.
+  qm::StackAsOwnerless(this);
   SetSize(ConvertDialogToPixels(wxSize(kWidthDialogUnits, kHeightDialogUnits)));
   m_pList = new wxListCtrl(this, wxID_ANY, wxPoint(kMargin, kMargin), wxDefaultSize,
                            wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
@@ -129,8 +148,12 @@ void CDlgDBList::AddColumns() {
       CJsonBuilder pairs;
       pairs.Parse(history);
       // The newest stored pair is left out.
-      for (std::size_t i = 1; i < pairs.GetPairs().size(); ++i)
-        AppendRow(pairs.GetPairs()[i].name, {pairs.GetPairs()[i].value});
+      const bool runTime = OnRunTime();
+      for (std::size_t i = 1; i < pairs.GetPairs().size(); ++i) {
+        const CString &stored = pairs.GetPairs()[i].name;
+        AppendRow(runTime ? RunTimeText(std::uint64_t(ParseHistoryTime(stored))) : stored,
+                  {pairs.GetPairs()[i].value});
+      }
     }
   } else if (badDimension) {
     CString notice;
@@ -159,7 +182,7 @@ void CDlgDBList::Tick() {
   if (now == m_lastTime)
     return;
   m_lastTime = now;
-  const CString time = FormatDBTime(now);
+  const CString time = OnRunTime() ? RunTimeText(now) : FormatDBTime(now);
   std::vector<CString> values;
   {
     // The database worker and the tasks change the value buffers meanwhile.

@@ -1,7 +1,8 @@
 #pragma once
 // The history list of one database tag: its stored rows of the last 300 seconds (newest first,
-// without the newest), then one live row per project-time step while the runtime runs. A
-// modeless window without parent; it destroys itself when it is closed.
+// without the newest), then one live row per project-time step while the runtime runs. Times
+// show as dates on the system time and as run times on the project's run time. A modeless
+// window without parent; it destroys itself when it is closed.
 #include "platform/String.h"
 
 #include <wx/dialog.h>

@@ -6,6 +6,7 @@
 
 #include "platform/Time.h"
 #include "platform/Utf.h"
+#include "platform/WindowStacking.h"
 #include "sdk/db/DBConnector.h"
 #include "sdk/db/DBDataStruct.h"
 #include "sdk/db/DBManager.h"
@@ -69,6 +70,7 @@ TEST_F(DBList, StoredRowsNewestFirstWithoutTheNewestThenARowPerTimeStep) {
   auto *window = new CDlgDBList(m_manager, u"@P.x");
   wxListCtrl *list = window->GetList();
   EXPECT_EQ(window->GetTitle(), "@P.x");
+  EXPECT_TRUE(qm::StacksAsOwnerless(window)) << "a window without an owner stays above others";
   ASSERT_EQ(list->GetColumnCount(), 2);
   EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"2", "1"}));
   EXPECT_EQ(list->GetItemText(0, 0), "2026-12-15 10:27:13.400");
@@ -85,6 +87,36 @@ TEST_F(DBList, StoredRowsNewestFirstWithoutTheNewestThenARowPerTimeStep) {
   window->GetTimer()->Notify();
   EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"2", "1", "3", "4"}));
   EXPECT_EQ(list->GetItemText(3, 0), "2026-12-15 10:27:14.900");
+  m_project.SetRuntimeFlag(false);
+  window->Destroy();
+}
+
+TEST_F(DBList, OnTheRunTimeTheTimesAreRunTimesNotDates) {
+  // The database and the window on the run time: 1 h 1 min 52.176 s, then a second more per
+  // pass.
+  m_project.SetTimeMode(ProjectTimeMode::Elapsed);
+  m_db.services.m_systemTime = false;
+  const auto at = [&](std::uint64_t milliseconds) {
+    m_project.SetProjectTimeCounter(milliseconds);
+    m_db.services.m_fixedTime = milliseconds * 10000;
+  };
+  Add(u"int", u"x", u"5");
+  at(3712176);
+  m_manager.WriteHistory(true);
+  for (const char16_t *value : {u"1", u"2"}) {
+    Set(u"@P.x", value);
+    at(m_project.GetProjectTimeCounter() + 1000);
+    m_manager.WriteHistory(false);
+  }
+  auto *window = new CDlgDBList(m_manager, u"@P.x");
+  wxListCtrl *list = window->GetList();
+  EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"01:01:53.176", "01:01:52.176"}));
+  EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"1", "5"}));
+  m_project.SetRuntimeFlag(true);
+  at(m_project.GetProjectTimeCounter() + 5);
+  window->GetTimer()->Notify();
+  EXPECT_EQ(list->GetItemText(2, 0), "01:01:54.181");
+  EXPECT_EQ(list->GetItemText(2, 1), "2");
   m_project.SetRuntimeFlag(false);
   window->Destroy();
 }

@@ -3,6 +3,7 @@
 #include "platform/Format.h"
 #include "platform/Ui.h"
 #include "platform/Utf.h"
+#include "platform/WindowStacking.h"
 #include "sdk/core/Dimension.h"
 #include "sdk/db/DBConnector.h"
 #include "sdk/db/DBDataStruct.h"
@@ -18,6 +19,7 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -131,6 +133,8 @@ public:
                      wxCLOSE_BOX),
         owner(owner) {
     SetBackgroundColour(wxColour(50, 50, 50));
+    // Without an owner: it and the windows the frame owns come in front as they are activated.
+    qm::StackAsOwnerless(this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
       if (this->owner == nullptr) {
         event.Skip();
@@ -158,8 +162,9 @@ public:
     if (owner == nullptr || owner->m_pList == nullptr || IsIconized())
       return;
     const wxSize client = GetClientSize();
-    owner->m_pList->SetSize(kListLeft, kListTop, client.x - 2 * kListLeft,
-                            client.y - kListTop - kListLeft);
+    // A window not yet given its size is smaller than the margins.
+    owner->m_pList->SetSize(kListLeft, kListTop, std::max(0, client.x - 2 * kListLeft),
+                            std::max(0, client.y - kListTop - kListLeft));
   }
   CDlgDBTable *owner;
 };

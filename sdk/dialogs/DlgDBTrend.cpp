@@ -40,6 +40,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -453,7 +454,8 @@ void CDlgDBTrend::ApplyTheme(int theme) {
 }
 
 void CDlgDBTrend::LayoutFor(int w, int h) {
-  const int cw = w - 110, ch = h - 100;
+  // A window not yet given its size is smaller than the margins: the chart is then empty.
+  const int cw = std::max(0, w - 110), ch = std::max(0, h - 100);
   m_pYMaxUp->Move(5, 50);
   m_pYMaxDown->Move(5, 83);
   m_pYMinUp->Move(5, h - 100);

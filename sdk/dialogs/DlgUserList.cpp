@@ -1,6 +1,7 @@
 #include "sdk/dialogs/DlgUserList.h"
 
 #include "platform/Ui.h"
+#include "platform/WindowStacking.h"
 #include "platform/WxText.h"
 #include "sdk/db/DBConnector.h"
 #include "sdk/db/DBManager.h"
@@ -30,6 +31,8 @@ public:
                  wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
         owner(owner) {
     SetBackgroundColour(wxColour(50, 50, 50));
+    // Without an owner: it and the windows the frame owns come in front as they are activated.
+    qm::StackAsOwnerless(this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
       if (this->owner == nullptr) {
         event.Skip();

@@ -6,6 +6,7 @@
 
 #include "platform/Ui.h"
 #include "platform/Utf.h"
+#include "platform/WindowStacking.h"
 #include "sdk/db/DBConnector.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DialogWindowFactory.h"
@@ -187,6 +188,8 @@ TEST_F(UserList, TheManagerKeepsOneListUntilItsCloseBox) {
     if (top->IsShown() && top->GetLabel() == "User list")
       window = top;
   ASSERT_NE(window, nullptr);
+  // Without an owner, it does not stay above the windows the frame owns.
+  EXPECT_TRUE(qm::StacksAsOwnerless(static_cast<wxTopLevelWindow *>(window)));
   window->Close();
   EXPECT_FALSE(db.manager.HasListWindow(DBListKind::UserList));
   EXPECT_TRUE(qm::test::PumpUntil([&] { return shownLists() == 0; }));
