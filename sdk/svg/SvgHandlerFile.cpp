@@ -551,9 +551,14 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
   m_readNotes.SetSheet(nullptr);
   if (!built) {
     TakeGradientPaints();
+    m_readNotes.TakeUses();
     return false;
   }
   ResolveGradientPaints(*this);
+  // The elements uses name are read, their paints resolved, before the uses copy them.
+  for (CSvgNodeUse *use : m_readNotes.TakeUses())
+    if (InstantiateUseOnLoad(use))
+      AddMapList(use);
   if (IsForeignDocument(document->Root()) && DrawsBySvgRules(document->Root()))
     MarkCascadedSheetValues(m_pRootObject);
   ReportInexactTransforms();
@@ -598,6 +603,8 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
   }
   if (IsForeignDocument(dom))
     ApplyForeignValues(dom, node);
+  if (keepUnread)
+    MarkLeftOut(dom, node);
   PrepareSymbolOnLoad(node);
   // Ids and variable names enter the maps as the nodes are read; a use only once its
   // instance is made, a symbol and a gradient stop never.
