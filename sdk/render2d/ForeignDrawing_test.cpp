@@ -137,7 +137,8 @@ const ForeignCase kCases[] = {
     {"stroke_negative.svg", kShapeShare,
      "shapes: a negative stroke-width, given, in a style and inherited, draws no stroke"},
     {"font_weight.svg", kTextShare,
-     "text: no weight, an empty one and normal draw at 400; bold and 700, given and inherited"},
+     "text: no weight, an empty one and normal draw at 400; bold and 700, given and inherited; "
+     "bolder and lighter a step from the weight around them"},
     {"colours_alpha.svg", kShapeShare,
      "shapes: #rgba and #rrggbbaa colours, opacities and stop opacities in percent"},
     {"lengths.svg", kShapeShare,

@@ -55,10 +55,8 @@ constexpr struct {
 constexpr InheritedAttribute kPassed[] = {
     {u"fill-rule", nullptr},        {u"clip-rule", nullptr},         {u"stroke-linecap", nullptr},
     {u"stroke-linejoin", u"miter"}, {u"stroke-miterlimit", nullptr}, {u"visibility", nullptr}};
-constexpr InheritedAttribute kTextPassed[] = {{u"font-family", nullptr},
-                                              {u"font-weight", nullptr},
-                                              {u"font-style", nullptr},
-                                              {u"text-anchor", nullptr}};
+constexpr InheritedAttribute kTextPassed[] = {
+    {u"font-family", nullptr}, {u"font-style", nullptr}, {u"text-anchor", nullptr}};
 
 // The side of the viewport a percentage of a length is taken of: its width, its height or its
 // diagonal over the square root of two.
@@ -128,6 +126,33 @@ std::optional<CString> ComputedValue(const pugi::xml_node &element,
   if (attribute.initial == nullptr)
     return std::nullopt;
   return CString(attribute.initial);
+}
+
+// The font weight of an element as a number: its own, "bolder" and "lighter" a step from the
+// parent's as CSS steps them, else the parent's; 400 for the root's when it gives none.
+int FontWeight(const pugi::xml_node &element, const ForeignStyleSheet *sheet) {
+  const pugi::xml_node parent = element.parent();
+  const auto inherited = [&] {
+    return parent.type() == pugi::node_element ? FontWeight(parent, sheet) : 400;
+  };
+  const std::optional<CString> own = OwnValue(element, u"font-weight", sheet);
+  if (!own || own->IsEmpty())
+    return inherited();
+  const std::u16string_view text = own->View();
+  if (text == u"normal")
+    return 400;
+  if (text == u"bold")
+    return 700;
+  if (text == u"bolder") {
+    const int from = inherited();
+    return from < 400 ? 400 : from < 600 ? 700 : 900;
+  }
+  if (text == u"lighter") {
+    const int from = inherited();
+    return from < 600 ? 100 : from < 800 ? 400 : 700;
+  }
+  const double number = qm::ReadDouble(*own);
+  return number >= 1 && number <= 1000 ? int(number) : inherited();
 }
 
 // A paint text as the node reads it: currentColor resolved to the element's colour, SVG's
@@ -343,22 +368,35 @@ std::pair<double, double> ViewportSize(const pugi::xml_node &any) {
   return {side("width"), side("height")};
 }
 
+// The number a text is made of, blanks around it aside; none for any other text.
+std::optional<double> PlainNumber(std::u16string_view text) {
+  const CString held(text);
+  const char16_t *start = held.GetString();
+  const char16_t *end = start;
+  const double value = qm::ReadDouble(start, &end);
+  if (end == start || !std::isfinite(value))
+    return std::nullopt;
+  for (; *end != 0; ++end)
+    if (*end != u' ' && *end != u'\t')
+      return std::nullopt;
+  return value;
+}
+
 // A length in user units: a number with a unit, or a percentage of the viewport's side; none
 // for a text that is neither.
 std::optional<double> UserLength(const pugi::xml_node &dom, const CString &text, double fontSize,
                                  Axis axis) {
-  if (!text.View().ends_with(u"%"))
+  const std::u16string_view view = text.View();
+  if (!view.ends_with(u"%"))
     return ForeignLength(text, fontSize);
-  const CString number = text.Left(text.GetLength() - 1);
-  const char16_t *end = number.GetString();
-  const double share = qm::ReadDouble(number.GetString(), &end);
-  if (end == number.GetString())
+  const std::optional<double> share = PlainNumber(view.substr(0, view.size() - 1));
+  if (!share)
     return std::nullopt;
   const auto [width, height] = ViewportSize(dom);
   const double side = axis == Axis::Width    ? width
                       : axis == Axis::Height ? height
                                              : std::sqrt((width * width + height * height) / 2);
-  return share * side / 100;
+  return *share * side / 100;
 }
 
 // The dash list with commas between its lengths in user units, as the stroke reader splits it;
@@ -395,6 +433,9 @@ void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fon
                                             ? FontFamilyList(*value)
                                             : *value);
     node->SetAttribute(u"font-size", qm::DoubleToText(fontSize));
+    const std::optional<CString> weight = ComputedValue(dom, {u"font-weight", nullptr}, sheet);
+    if (weight)
+      node->SetAttribute(u"font-weight", CString(qm::DoubleToText(FontWeight(dom, sheet))));
   }
   if (isRoot)
     return;
