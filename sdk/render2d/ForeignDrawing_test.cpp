@@ -144,6 +144,9 @@ const ForeignCase kCases[] = {
     {"lengths.svg", kShapeShare,
      "shapes: percentages of the viewport's width, height or diagonal by attribute; mm, em and "
      "percentages in stroke widths and dash lists"},
+    {"image_data.svg", kShapeShare,
+     "shapes: pictures given by data: URLs, fitted by preserveAspectRatio (the default, none, "
+     "meet and slice with alignments)"},
     {"clip_empty.svg", kShapeShare,
      "shapes: a clip path of no shape, or of a shape left out, hides what it clips"},
     {"text_layout.svg", kRunsShare,
