@@ -435,9 +435,12 @@ TEST(SvgHandlerForeign, UsesThatWouldHoldThemselvesAreRefusedAndReported) {
           EXPECT_NE(page.GetObjectById(page.GetRootObject(), id, 0), nullptr) << qm::ToUtf8(id);
       });
   std::vector<std::string> refused;
-  for (const CQMRProject::Report &report : reports)
+  for (const CQMRProject::Report &report : reports) {
     if (report.message.Find(u"The use refers to itself") >= 0)
       refused.push_back(qm::ToUtf8(report.message));
+    // The copies of drawn elements are no library symbols with tasks.
+    EXPECT_LT(report.message.Find(u"task information"), 0) << qm::ToUtf8(report.message);
+  }
   // The inner use is refused once inside its own instance and once inside the outer one's.
   const std::vector<std::string> expected = {
       "object(self), href(#self)", "object(first), href(#second)", "object(second), href(#first)",
