@@ -131,6 +131,9 @@ const ForeignCase kCases[] = {
      false},
     {"use_element.svg", kShapeShare,
      "shapes: use of a shape, a group and a path, with x, y and a transform"},
+    {"symbol_viewbox.svg", kShapeShare,
+     "shapes: symbols drawn by their viewBox into the use's width and height, by "
+     "preserveAspectRatio, one standing after its use outside the defs"},
     {"use_loops.svg", kShapeShare,
      "shapes: uses naming themselves, each other or the group they stand in, drawn until the "
      "copy of a use would stand inside itself"},

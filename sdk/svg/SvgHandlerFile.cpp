@@ -66,7 +66,11 @@ bool IsContentOnly(int code) {
 bool IsSkippedOnSave(CSvgNodeBase *node) {
   const int code = node->Get_pg_type();
   CSvgNodeBase *parent = node->GetParent();
-  if (code == DEF_NODE_SYMBOL && (parent == nullptr || parent->Get_pg_type() != DEF_NODE_DEFS))
+  // A symbol outside the defs is a use's instance; in a drawing by SVG's rules a symbol may
+  // stand anywhere, and only one inside a use is an instance.
+  if (code == DEF_NODE_SYMBOL && (parent == nullptr || parent->Get_pg_type() != DEF_NODE_DEFS) &&
+      (!CSvgNodeSvg::PageDrawsBySvgRules(*node) || parent == nullptr ||
+       parent->Get_pg_type() == DEF_NODE_USE))
     return true;
   if (code == DEF_NODE_LINEAR_GRADIENT || code == DEF_NODE_RADIAL_GRADIENT ||
       code == DEF_NODE_PG_SET_PIN)
