@@ -100,6 +100,35 @@ Result Bitmap::LoadFromMemory(const void *bytes, std::size_t size, std::unique_p
   return r;
 }
 
+Result Bitmap::LoadFromDataUrl(const std::string &url, std::unique_ptr<Bitmap> &out) {
+  out.reset();
+  const std::size_t comma = url.find(',');
+  if (url.compare(0, 5, "data:") != 0 || comma == std::string::npos)
+    return Result::InvalidArg;
+  const std::string head = url.substr(5, comma - 5);
+  const bool base64 = head.size() >= 7 && head.compare(head.size() - 7, 7, ";base64") == 0;
+  // Percent escapes are undone in both forms; base64 text may also hold blanks and line breaks,
+  // which its decoder skips.
+  GBytes *unescaped = g_uri_unescape_bytes(url.c_str() + comma + 1, -1, nullptr, nullptr);
+  if (unescaped == nullptr)
+    return Result::BadFormat;
+  gsize size = 0;
+  const auto *data = static_cast<const char *>(g_bytes_get_data(unescaped, &size));
+  Result r = Result::BadFormat;
+  if (base64) {
+    const std::string text(data != nullptr ? data : "", size);
+    gsize decodedSize = 0;
+    guchar *bytes = g_base64_decode(text.c_str(), &decodedSize);
+    if (bytes != nullptr && decodedSize > 0)
+      r = LoadFromMemory(bytes, decodedSize, out);
+    g_free(bytes);
+  } else if (size > 0) {
+    r = LoadFromMemory(data, size, out);
+  }
+  g_bytes_unref(unescaped);
+  return r == Result::InvalidArg ? Result::BadFormat : r;
+}
+
 Result Bitmap::CreateFromPixels(std::uint32_t width, std::uint32_t height, const void *pixels,
                                 std::uint32_t stride, std::unique_ptr<Bitmap> &out) {
   out.reset();

@@ -20,6 +20,10 @@ public:
   // file is missing, BadFormat when no decoder reads it.
   static Result LoadFromFile(const std::string &path, std::unique_ptr<Bitmap> &out);
   static Result LoadFromMemory(const void *bytes, std::size_t size, std::unique_ptr<Bitmap> &out);
+  // Decodes the image a data: URL holds ("data:[type][;base64],data", the data in base64 or
+  // percent-encoded). InvalidArg for a text that is no data: URL, BadFormat when no decoder
+  // reads what it holds.
+  static Result LoadFromDataUrl(const std::string &url, std::unique_ptr<Bitmap> &out);
   // Copies premultiplied BGRA rows of `stride` bytes. InvalidArg for a zero size or a stride
   // shorter than a row.
   static Result CreateFromPixels(std::uint32_t width, std::uint32_t height, const void *pixels,

@@ -79,6 +79,27 @@ TEST_F(Bitmaps, DecodesEachFormatToPremultipliedBgra) {
   EXPECT_EQ(PixelAt(*fromMemory, 0, 0), 0xffff0000u);
 }
 
+TEST_F(Bitmaps, DecodesDataUrls) {
+  const char *urls[] = {
+      "data:image/gif;base64,R0lGODlhAQABAIAAAP8AAAAAACwAAAAAAQABAAACAkQBADs=",
+      "data:image/gif;base64,R0lGODlh\n  AQABAIAAAP8AAAAAACwAAAAAAQAB%0AAAACAkQBADs=",
+      "data:image/gif,GIF89a%01%00%01%00%80%00%00%FF%00%00%00%00%00%2C%00%00%00%00%01%00%01%00%00"
+      "%02%02D%01%00%3B",
+      "data:;base64,R0lGODlhAQABAIAAAP8AAAAAACwAAAAAAQABAAACAkQBADs="};
+  for (const char *url : urls) {
+    std::unique_ptr<Bitmap> bitmap;
+    ASSERT_EQ(Bitmap::LoadFromDataUrl(url, bitmap), Result::Ok) << url;
+    EXPECT_EQ(PixelAt(*bitmap, 0, 0), 0xffff0000u) << url;
+  }
+  std::unique_ptr<Bitmap> bitmap;
+  EXPECT_EQ(Bitmap::LoadFromDataUrl("image.png", bitmap), Result::InvalidArg);
+  EXPECT_EQ(Bitmap::LoadFromDataUrl("data:image/png;base64", bitmap), Result::InvalidArg);
+  EXPECT_EQ(Bitmap::LoadFromDataUrl("data:image/png;base64,", bitmap), Result::BadFormat);
+  EXPECT_EQ(Bitmap::LoadFromDataUrl("data:image/png;base64,bm90IGFuIGltYWdl", bitmap),
+            Result::BadFormat);
+  EXPECT_EQ(bitmap, nullptr);
+}
+
 TEST_F(Bitmaps, BadInputIsAnError) {
   std::unique_ptr<Bitmap> bitmap;
   EXPECT_EQ(Bitmap::LoadFromFile((dir / "missing.png").string(), bitmap), Result::NotFound);

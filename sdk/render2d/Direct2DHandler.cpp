@@ -279,6 +279,8 @@ void CDirect2DHandler::RenderTree(const gfx::Matrix3x2 &parentTransform, CSvgNod
                                   gfx::RenderTarget *onTarget) {
   if (node == nullptr)
     return;
+  if (const auto *left = NodeCast<CSvgNodeGbase>(node); left != nullptr && left->IsLeftOut())
+    return;
   const int type = node->Get_pg_type();
   const bool drawable = IsGraphicNodeType(type);
   if (top == nullptr && drawable && type != DEF_NODE_SYMBOL)
@@ -327,7 +329,13 @@ void CDirect2DHandler::RenderTree(const gfx::Matrix3x2 &parentTransform, CSvgNod
     onTarget->PushLayer(layer);
   }
   for (; child != nullptr; child = child->GetNextSibling()) {
-    auto *use = child->Get_pg_type() == DEF_NODE_USE ? NodeCast<CSvgNodeUse>(child) : nullptr;
+    // In a drawing by SVG's rules definitions and clip paths draw only where they are used,
+    // wherever they stand, and a symbol only as the instance of a use.
+    const int childType = child->Get_pg_type();
+    if (DrawsBySvgRules() && (childType == DEF_NODE_DEFS || childType == DEF_NODE_CLIPPATH ||
+                              (childType == DEF_NODE_SYMBOL && type != DEF_NODE_USE)))
+      continue;
+    auto *use = childType == DEF_NODE_USE ? NodeCast<CSvgNodeUse>(child) : nullptr;
     if (use != nullptr) {
       if (m_pScaledInstance != nullptr) {
         if (std::find(m_instanceStack.begin(), m_instanceStack.end(), m_pScaledInstance) ==

@@ -14,6 +14,7 @@
 #include "sdk/svg/SvgNodePath.h"
 #include "sdk/svg/SvgNodePoly.h"
 #include "sdk/svg/SvgNodeRect.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
@@ -36,7 +37,10 @@ std::unique_ptr<CQmrObject> MakeRenderObject(CSvgNodeBase *node, CDirect2DHandle
     const auto *use = NodeCast<CSvgNodeUse>(node);
     if (use != nullptr && use->GetSymbolChild() != nullptr)
       return std::make_unique<CQmrObject>(node, engine);
-    // Without its symbol an instance shows the missing-symbol text.
+    // Without its symbol an instance shows the missing-symbol text; in a drawing by SVG's rules
+    // a use whose element is missing or refused draws nothing.
+    if (CSvgNodeSvg::PageDrawsBySvgRules(*node))
+      return std::make_unique<CQmrObject>(node, engine);
     return std::make_unique<CQmrText>(node, engine);
   }
   case DEF_NODE_POLYLINE:

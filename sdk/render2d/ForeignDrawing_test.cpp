@@ -131,6 +131,35 @@ const ForeignCase kCases[] = {
      false},
     {"use_element.svg", kShapeShare,
      "shapes: use of a shape, a group and a path, with x, y and a transform"},
+    {"symbol_viewbox.svg", kShapeShare,
+     "shapes: symbols drawn by their viewBox into the use's width and height, by "
+     "preserveAspectRatio, one standing after its use outside the defs"},
+    {"use_loops.svg", kShapeShare,
+     "shapes: uses naming themselves, each other or the group they stand in, drawn until the "
+     "copy of a use would stand inside itself"},
+    {"stroke_negative.svg", kShapeShare,
+     "shapes: a negative stroke-width, given, in a style and inherited, draws no stroke"},
+    {"font_weight.svg", kTextShare,
+     "text: no weight, an empty one and normal draw at 400; bold and 700, given and inherited; "
+     "bolder and lighter a step from the weight around them"},
+    {"colours_alpha.svg", kShapeShare,
+     "shapes: #rgba and #rrggbbaa colours, opacities and stop opacities in percent"},
+    {"lengths.svg", kShapeShare,
+     "shapes: percentages of the viewport's width, height or diagonal by attribute; mm, em and "
+     "percentages in stroke widths and dash lists"},
+    {"image_data.svg", kShapeShare,
+     "shapes: pictures given by data: URLs, fitted by preserveAspectRatio (the default, none, "
+     "meet and slice with alignments)"},
+    {"clip_empty.svg", kShapeShare,
+     "shapes: a clip path of no shape, or of a shape left out, hides what it clips"},
+    {"text_layout.svg", kRunsShare,
+     "text: blanks at the ends of a text dropped, inner ones collapsed; text-anchor middle and "
+     "end, given, in a style and inherited, placing chunks of several runs as a whole"},
+    {"structure.svg",
+     kShapeShare,
+     "shapes: display none, points split by blanks only, rectangles of a negative size, the "
+     "first child of a switch whose conditions hold",
+     {"rect@display"}},
     {"filter_reference.svg",
      kShapeShare,
      "shapes: filter references kept (a filter that changes nothing, as filters are not drawn)",

@@ -175,7 +175,7 @@ TEST(QmrEllipseTest, FontWeightTextsMapToWeights) {
     const char16_t *text;
     int weight;
   } cases[] = {{u"normal", 400}, {u"BOLD", 700}, {u"bolder", 800}, {u"LIGHTER", 300},
-               {u"600", 600},    {u"semibold", 300}, {u"0", 300},  {u"", 300},
+               {u"600", 600},    {u"semibold", 300}, {u"0", 300},  {u"", 400},
                {u"Bold", 300}};
   for (const auto &c : cases) {
     qm::test::RenderTestPage f;

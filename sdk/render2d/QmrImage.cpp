@@ -72,12 +72,16 @@ bool CQmrImage::UpdateGeometry() {
   bitmap = nullptr;
   bitmapReady = false;
   const CString path = image->Get_local_file();
-  if (path.GetLength() == 0 || qm::FolderExists(path))
+  const CString href(image->Get_href());
+  const bool dataUrl = href.Left(5).MakeLower() == u"data:";
+  if (!dataUrl && (path.GetLength() == 0 || qm::FolderExists(path)))
     return false;
   if (!cachedVisible && !engine->GetEditOperationMode())
     return false;
   std::unique_ptr<gfx::Bitmap> decoded;
-  if (gfx::Bitmap::LoadFromFile(qm::NativePath(path).string(), decoded) != gfx::Result::Ok)
+  if ((dataUrl
+           ? gfx::Bitmap::LoadFromDataUrl(qm::ToUtf8(href), decoded)
+           : gfx::Bitmap::LoadFromFile(qm::NativePath(path).string(), decoded)) != gfx::Result::Ok)
     return false;
   if (!cachedVisible)
     MakeHiddenLook(*decoded);
@@ -89,6 +93,28 @@ bool CQmrImage::UpdateGeometry() {
     image->Set_height(size.height, true);
   }
   return true;
+}
+
+gfx::RectF CQmrImage::FittedBounds() const {
+  const gfx::SizeF size = bitmap->GetSize();
+  const CString *kept = node->FindKeptAttribute(u"preserveAspectRatio");
+  const CString fit = kept != nullptr ? CString(*kept).Trim() : CString(u"xMidYMid");
+  const float w = localBounds.right - localBounds.left, h = localBounds.bottom - localBounds.top;
+  if (fit.Left(4) == u"none" || size.width <= 0 || size.height <= 0 || w <= 0 || h <= 0)
+    return localBounds;
+  const float scale = fit.Find(u"slice") >= 0 ? std::max(w / size.width, h / size.height)
+                                              : std::min(w / size.width, h / size.height);
+  const float dw = size.width * scale, dh = size.height * scale;
+  const auto along = [&fit](const char16_t *minimum, const char16_t *maximum, float room) {
+    if (fit.Find(minimum) >= 0)
+      return 0.0f;
+    if (fit.Find(maximum) >= 0)
+      return room;
+    return room / 2;
+  };
+  const float left = localBounds.left + along(u"xMin", u"xMax", w - dw);
+  const float top = localBounds.top + along(u"YMin", u"YMax", h - dh);
+  return {left, top, left + dw, top + dh};
 }
 
 bool CQmrImage::Draw(const gfx::Matrix3x2 &parentTransform) {
@@ -123,7 +149,11 @@ bool CQmrImage::Draw(const gfx::Matrix3x2 &parentTransform) {
       target->PushLayer(layer);
     }
     if (bitmapReady && bitmap != nullptr) {
-      target->DrawBitmap(*bitmap, &localBounds, 1, gfx::BitmapInterpolation::Linear);
+      const gfx::RectF placed = BySvgRules() ? FittedBounds() : localBounds;
+      // A sliced picture is cut to its box.
+      target->PushAxisAlignedClip(localBounds);
+      target->DrawBitmap(*bitmap, &placed, 1, gfx::BitmapInterpolation::Linear);
+      target->PopAxisAlignedClip();
     } else if (engine->GetEditOperationMode()) {
       const float zoom = engine->GetZoomX();
       std::unique_ptr<gfx::SolidColorBrush> dark, light;

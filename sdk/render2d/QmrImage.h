@@ -1,6 +1,7 @@
 #pragma once
-// The render object of an image: the node's picture decoded once into a bitmap and drawn
-// stretched into the node's box; in the editor a hidden picture is shown as a grey checkered
+// The render object of an image: the node's picture (a file or a data: URL) decoded once into a
+// bitmap and drawn stretched into the node's box, or in a drawing by SVG's rules fitted into it
+// by its preserveAspectRatio; in the editor a hidden picture is shown as a grey checkered
 // copy and a missing one as a crossed placeholder box.
 #include "sdk/render2d/QmrObject.h"
 
@@ -16,6 +17,11 @@ public:
   bool Draw(const gfx::Matrix3x2 &parentTransform) override;
 
   void ResizeToCorners(const gfx::Point2F corners[4], bool present);
+
+  // Where the picture goes in the box by SVG's preserveAspectRatio (xMidYMid meet when none is
+  // given): the box for "none", else the picture scaled to meet (or, for slice, to cover) the
+  // box, placed by the alignment.
+  gfx::RectF FittedBounds() const;
 
   bool bitmapReady = false;
   bool cachedVisible = false;

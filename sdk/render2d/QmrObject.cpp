@@ -2,9 +2,12 @@
 
 #include "sdk/core/Geometry.h"
 #include "sdk/render2d/RenderHost.h"
+#include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodeSvg.h"
+#include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
@@ -162,9 +165,24 @@ void CQmrObject::SetRenderTransform(const gfx::Matrix3x2 &parentTransform) {
   objectTransform = GetLocalTransform() * parentTransform;
   strokeWidth = 3.0f;
   renderTransform = UpdateCenter() * parentTransform;
-  // A use of a drawing by SVG's rules places its instance at its x and y, inside its transform.
-  if (const auto *use = NodeCast<CSvgNodeUse>(node); use != nullptr && BySvgRules())
+  // A use of a drawing by SVG's rules places its instance at its x and y, inside its transform;
+  // a symbol's viewBox maps onto the use's width and height (the viewport's when not given).
+  if (const auto *use = NodeCast<CSvgNodeUse>(node); use != nullptr && BySvgRules()) {
     renderTransform = gfx::Matrix3x2::Translation(use->Get_x(), use->Get_y()) * renderTransform;
+    const CSvgNodeSymbol *symbol = use->GetSymbolChild();
+    const CString *viewBox = symbol != nullptr ? symbol->FindKeptAttribute(u"viewBox") : nullptr;
+    const auto *root = NodeCast<CSvgNodeSvg>(
+        node->GetSvgHandler() != nullptr ? node->GetSvgHandler()->GetRootObject() : nullptr);
+    if (viewBox != nullptr && root != nullptr) {
+      const CString *aspect = symbol->FindKeptAttribute(u"preserveAspectRatio");
+      const gfx::SizeF viewport = root->ViewportSize();
+      renderTransform =
+          CSvgNodeSvg::ViewBoxMapping(*viewBox, aspect != nullptr ? *aspect : CString(),
+                                      use->Get_b_width() ? use->Get_width() : viewport.width,
+                                      use->Get_b_height() ? use->Get_height() : viewport.height) *
+          renderTransform;
+    }
+  }
   if (target != nullptr)
     target->SetTransform(renderTransform);
 }

@@ -225,9 +225,12 @@ protected:
 // Appends the tokens of text delimited by any of the separators (no empty tokens), then one
 // empty item as the end marker; the number of items minus one.
 int SplitToVector(const CString &text, const char16_t *separators, std::vector<CString> &out);
-// The font weight of a weight text: "normal" 400, "bold" 700, "bolder" 800, "lighter" 300 (each
-// in lower or upper case exactly), else its leading number when above 0, else 300.
+// The font weight of a weight text: "normal" and no text at all 400, "bold" 700, "bolder" 800,
+// "lighter" 300 (each in lower or upper case exactly), else its leading number when above 0,
+// else 300.
 int FontWeightFromText(std::u16string_view text);
+// A node's stroke width as the strokes take it: a negative or unreadable width strokes nothing.
+float DrawnStrokeWidth(float width);
 // Text alignment codes 0 left, 1 centre, 2 right and paragraph codes 3 top, 4 middle, 5 bottom
 // onto a layout; other codes leave its setting.
 void ApplyTextAlignment(gfx::TextLayout &layout, int horizontal, int vertical);

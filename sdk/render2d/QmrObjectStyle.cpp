@@ -131,7 +131,7 @@ gfx::Result CQmrObject::UpdateBrush() {
                    ColourOf(resource->Get_stroke(), resource->Get_stroke_opacity()), made);
     if (made)
       last = r;
-    strokeWidth = resource->Get_stroke_width();
+    strokeWidth = DrawnStrokeWidth(resource->Get_stroke_width());
     visible = resource->Get_visibility();
     r = BuildStrokeStyle(resource->Get_stroke_linecap(), resource->Get_stroke_linejoin(),
                          resource->Get_stroke_dasharray());
@@ -142,7 +142,7 @@ gfx::Result CQmrObject::UpdateBrush() {
   const NodeFill fill = FillOfNode(node);
   if (fill.has)
     CacheBrush(target, fillBrush, cachedFill, brushSource, 3, fill.colour, made);
-  strokeWidth = g->Get_stroke_width();
+  strokeWidth = DrawnStrokeWidth(g->Get_stroke_width());
   const gfx::Result styled = BuildStrokeStyle(g->Get_stroke_linecap(), g->Get_stroke_linejoin(),
                                               g->Get_stroke_dasharray());
   visible = g->Get_visibility();
@@ -176,6 +176,10 @@ std::vector<float> DashValues(const char16_t *dashText) {
 }
 
 } // namespace
+
+float DrawnStrokeWidth(float width) {
+  return std::isfinite(width) && width > 0 ? width : 0;
+}
 
 std::vector<float> ReadDashArray(const char16_t *text) {
   std::vector<CString> tokens;
@@ -329,7 +333,8 @@ bool CQmrObject::UpdateClipGeometry() {
   for (CSvgNodeBase *child = clip->GetFirstChild(); child != nullptr;
        child = child->GetNextSibling()) {
     CQmrObject *object = engine != nullptr ? engine->GetRenderObj(child) : nullptr;
-    if (object == nullptr || factory == nullptr)
+    const auto *graphic = NodeCast<CSvgNodeGbase>(child);
+    if (object == nullptr || factory == nullptr || (graphic != nullptr && graphic->IsLeftOut()))
       continue;
     // A clip path's children are never drawn, so those that build their outline only when
     // drawn (paths, polygons) build it here.
@@ -354,6 +359,15 @@ bool CQmrObject::UpdateClipGeometry() {
     if (sink->Close() != gfx::Result::Ok || combined != gfx::Result::Ok)
       continue;
     united = std::move(next);
+  }
+  // In a drawing by SVG's rules a clip path of no shape, or of none that gives an outline,
+  // hides what it clips.
+  if (united == nullptr && BySvgRules() && factory != nullptr) {
+    std::shared_ptr<gfx::PathGeometry> none;
+    std::unique_ptr<gfx::GeometrySink> sink;
+    if (factory->CreatePathGeometry(none) == gfx::Result::Ok &&
+        none->Open(sink) == gfx::Result::Ok && sink->Close() == gfx::Result::Ok)
+      united = std::move(none);
   }
   clipGeometry = std::move(united);
   return true;

@@ -19,7 +19,8 @@ gfx::FontStyle FontStyleOf(int code) {
 } // namespace
 
 int FontWeightFromText(std::u16string_view text) {
-  if (text == u"normal" || text == u"NORMAL")
+  // A text that leaves its weight out draws at the normal weight.
+  if (text.empty() || text == u"normal" || text == u"NORMAL")
     return 400;
   if (text == u"bold" || text == u"BOLD")
     return 700;
@@ -93,14 +94,13 @@ void CQmrObject::DrawShapeTextInBox(ShapeTextCache &cache, CSvgText &text, gfx::
     cache.fontSize = text.Get_font_size();
     textFormat = nullptr;
     writeFactory->CreateTextFormat(family.View(), FontWeightFromText(weight.View()),
-                                   FontStyleOf(cache.fontStyle), cache.fontSize, u"ko",
-                                   textFormat);
+                                   FontStyleOf(cache.fontStyle), cache.fontSize, u"ko", textFormat);
     formatMade = true;
   }
   if (textFormat == nullptr)
     return;
-  if (formatMade || textLayout == nullptr || width != cache.boxWidth ||
-      height != cache.boxHeight || content.View() != cache.text.View()) {
+  if (formatMade || textLayout == nullptr || width != cache.boxWidth || height != cache.boxHeight ||
+      content.View() != cache.text.View()) {
     cache.boxWidth = width;
     cache.boxHeight = height;
     cache.text = content;

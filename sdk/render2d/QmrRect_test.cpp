@@ -35,7 +35,7 @@ TEST(QmrRectTest, FontWeightTextsFollowTheWeightTable) {
     int expected;
   };
   const Case cases[] = {{u"600", 600},    {u"-5", 300},    {u"heavy", 300}, {u"BOLD", 700},
-                        {u"Bold", 300},   {u"", 300},      {u"bold", 700},  {u"lighter", 300},
+                        {u"Bold", 300},   {u"", 400},      {u"bold", 700},  {u"lighter", 300},
                         {u"NORMAL", 400}, {u"bolder", 800}};
   for (const Case &c : cases) {
     qm::test::RenderTestPage f;

@@ -431,11 +431,12 @@ void CQmrText::DrawTextNode() {
   const gfx::SolidColorBrush *pen = svgRules || !strokeShows ? textBrush.get() : strokeBrush.get();
   if (textLayout == nullptr || pen == nullptr)
     return;
-  const gfx::Point2F origin{localBounds.left, localBounds.top};
+  gfx::Point2F origin{localBounds.left, localBounds.top};
   gfx::RectF textBox{};
   if (svgRules) {
     LayoutSpanRuns();
     textBox = SvgTextBox();
+    origin.x += firstChunkShift;
     PaintSvgLayout(*TextNode(), *textLayout, origin, pen, strokeBrush.get(), strokeWidth,
                    strokeStyle.get(), textBox);
   } else {

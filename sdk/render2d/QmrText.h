@@ -182,6 +182,9 @@ private:
   float boxFill[4] = {-1, -1, -1, -1};
   float boxText[4] = {-1, -1, -1, -1};
   std::vector<SpanRun> spanRuns;
+  // How far the text's own characters move along with the runs that go on from them, which
+  // the text's anchor places together with them.
+  float firstChunkShift = 0;
   // What the runs were laid out from.
   CString spanInputs;
 };

@@ -89,14 +89,38 @@ void CQmrText::LayoutSpanRuns() {
     return;
   spanRuns.clear();
   spanInputs.Empty();
+  firstChunkShift = 0;
   if (writeFactory == nullptr || target == nullptr)
     return;
   spanInputs = inputs;
   gfx::Point2F pen = runPen;
+  // A run with its own x starts a new chunk, which its anchor places as a whole; the runs that
+  // go on from the run before belong to it. Once a chunk's width is known, its runs move.
+  // The first chunk holds the text's own characters, placed by the text's anchor already, so
+  // only the width its runs add moves it.
+  std::size_t chunkStart = 0;
+  bool firstChunk = true;
+  float chunkLeft = pen.x;
+  int chunkAnchor = text->Get_text_anchor();
+  const auto placeChunk = [&] {
+    const float width = pen.x - chunkLeft;
+    const float shift = chunkAnchor == 1 ? -width / 2 : chunkAnchor == 2 ? -width : 0;
+    for (std::size_t i = chunkStart; i < spanRuns.size(); ++i)
+      spanRuns[i].origin.x += shift;
+    if (firstChunk)
+      firstChunkShift = shift;
+  };
   for (const Run &piece : runs) {
     CSvgNodeText *run = piece.node;
-    SpanRun &made = spanRuns.emplace_back();
     const bool ownX = piece.placed && run->Get_b_x(), ownY = piece.placed && run->Get_b_y();
+    if (ownX) {
+      placeChunk();
+      firstChunk = false;
+      chunkStart = spanRuns.size();
+      chunkLeft = run->Get_x() + run->Get_dx();
+      chunkAnchor = run->Get_text_anchor();
+    }
+    SpanRun &made = spanRuns.emplace_back();
     const float x = (ownX ? run->Get_x() : pen.x) + (piece.placed ? run->Get_dx() : 0);
     const float y = (ownY ? run->Get_y() : pen.y) + (piece.placed ? run->Get_dy() : 0);
     pen = {x, y};
@@ -116,18 +140,15 @@ void CQmrText::LayoutSpanRuns() {
     made.layout->SetMaxHeight(m.height);
     const std::vector<gfx::LineMetrics> lines = made.layout->GetLineMetrics();
     const float baseline = lines.empty() ? 0 : lines.front().baseline;
-    // A run with its own x starts a new chunk, which its anchor places; one that goes on
-    // from the run before it starts where that one ended.
-    const int anchor = ownX ? run->Get_text_anchor() : 0;
-    const float left = anchor == 1 ? x - w / 2 : anchor == 2 ? x - w : x;
-    made.origin = {left, y - baseline};
-    pen = {left + w, y};
+    made.origin = {x, y - baseline};
+    pen = {x + w, y};
     target->CreateSolidColorBrush(RunColour(run->Get_fill(), run->Get_fill_opacity()), 1,
                                   made.brush);
     target->CreateSolidColorBrush(RunColour(run->Get_stroke(), run->Get_stroke_opacity()), 1,
                                   made.strokeBrush);
-    made.strokeWidth = run->Get_stroke_width();
+    made.strokeWidth = DrawnStrokeWidth(run->Get_stroke_width());
   }
+  placeChunk();
 }
 
 gfx::RectF CQmrText::SvgTextBox() const {
@@ -143,7 +164,7 @@ gfx::RectF CQmrText::SvgTextBox() const {
               : r;
   };
   if (textLayout != nullptr)
-    add({localBounds.left, localBounds.top}, *textLayout);
+    add({localBounds.left + firstChunkShift, localBounds.top}, *textLayout);
   for (const SpanRun &run : spanRuns)
     if (run.layout != nullptr)
       add(run.origin, *run.layout);

@@ -175,12 +175,13 @@ TEST(TrendLayoutTest, LegendEntriesFillRowsAcrossAndColumnsDown) {
 namespace {
 
 TEST(TrendLayoutTest, FontWeightFromItsText) {
-  // The charts take the weight table every text of the page uses.
+  // The charts take the weight table every text of the page uses; a text that leaves its
+  // weight out is normal.
   struct Case {
     const char16_t *text;
     int weight;
   } cases[] = {{u"normal", 400}, {u"BOLD", 700},  {u"bolder", 800}, {u"LIGHTER", 300},
-               {u"600", 600},    {u"heavy", 300}, {u"", 300},       {u"Bold", 300}};
+               {u"600", 600},    {u"heavy", 300}, {u"", 400},       {u"Bold", 300}};
   for (const Case &c : cases)
     EXPECT_EQ(FontWeightFromText(c.text), c.weight);
 }

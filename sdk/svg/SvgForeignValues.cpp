@@ -139,6 +139,32 @@ std::optional<CString> RgbText(const std::vector<std::u16string_view> &arguments
   return WithAlpha(rgb, arguments);
 }
 
+// "#rgba" and "#rrggbbaa", which the page's colour reader does not know; nothing for any other
+// text.
+std::optional<CString> HexAlphaText(std::u16string_view text) {
+  if ((text.size() != 5 && text.size() != 9) || text.front() != u'#')
+    return std::nullopt;
+  const auto digit = [](char16_t c) -> int {
+    if (c >= u'0' && c <= u'9')
+      return c - u'0';
+    if (c >= u'a' && c <= u'f')
+      return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+      return c - u'A' + 10;
+    return -1;
+  };
+  const bool shortForm = text.size() == 5;
+  int channels[4];
+  for (int i = 0; i < 4; ++i) {
+    const int high = digit(text[1 + (shortForm ? i : 2 * i)]);
+    const int low = digit(text[shortForm ? 1 + i : 2 + 2 * i]);
+    if (high < 0 || low < 0)
+      return std::nullopt;
+    channels[i] = high * 16 + low;
+  }
+  return ColorText(channels, channels[3] / 255.0);
+}
+
 // The names SVG gives other colours than the page's colour table.
 constexpr struct {
   std::u16string_view name;
@@ -189,10 +215,16 @@ std::optional<CString> ForeignColorText(const CString &text) {
     return HslText(*arguments);
   if (auto arguments = FunctionArguments(colour, u"hsl"))
     return HslText(*arguments);
+  if (auto hex = HexAlphaText(colour))
+    return hex;
   for (const auto &named : kSvgNames)
     if (EqualsNoCase(colour, named.name))
       return ColorText(named.rgb, 1);
   return std::nullopt;
+}
+
+std::optional<double> ForeignOpacity(const CString &text) {
+  return AlphaOf(text.View());
 }
 
 bool IsCurrentColorText(const CString &text) {

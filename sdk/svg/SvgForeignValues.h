@@ -19,9 +19,14 @@ std::vector<ForeignDeclaration> ForeignDeclarations(const CString &text);
 
 // A colour text the page's colour reader would read otherwise than SVG: rgb() and rgba() with
 // percentages, fractions or values beyond 0..255 (held to the range), hsl() and hsla(), and
-// the names whose SVG colour differs from the page's colour table. Given as "rgb(r,g,b)", or
-// "rgba(r,g,b,a)" with an alpha below 1; nothing for every other text, which reads as it is.
+// "#rgba" and "#rrggbbaa", and the names whose SVG colour differs from the page's colour table.
+// Given as "rgb(r,g,b)", or "rgba(r,g,b,a)" with an alpha below 1; nothing for every other text,
+// which reads as it is.
 std::optional<CString> ForeignColorText(const CString &text);
+
+// An opacity of 0..1 from a number or a percentage, held to the range; nothing for a text that
+// is neither.
+std::optional<double> ForeignOpacity(const CString &text);
 
 // True for "currentColor" in any case.
 bool IsCurrentColorText(const CString &text);

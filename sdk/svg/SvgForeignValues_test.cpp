@@ -35,6 +35,11 @@ TEST(SvgForeignValues, ColoursReadAsSvgReadsThem) {
       {u"purple", "rgb(128,0,128)"},
       {u"red", "(none)"},
       {u"#f80", "(none)"},
+      {u"#f808", "rgba(255,136,0,0.5333)"},
+      {u"#11223380", "rgba(17,34,51,0.502)"},
+      {u"#2060C0FF", "rgb(32,96,192)"},
+      {u"#12g4", "(none)"},
+      {u"#1234567", "(none)"},
       {u"none", "(none)"},
       {u"url(#g)", "(none)"},
       {u"rgb(1,2)", "(none)"},
@@ -45,6 +50,16 @@ TEST(SvgForeignValues, ColoursReadAsSvgReadsThem) {
     EXPECT_EQ(Shown(ForeignColorText(CString(c.text))), c.expected) << qm::ToUtf8(CString(c.text));
   EXPECT_TRUE(IsCurrentColorText(u" currentcolor"));
   EXPECT_FALSE(IsCurrentColorText(u"current"));
+}
+
+TEST(SvgForeignValues, OpacitiesAsNumbersOrPercentages) {
+  const struct {
+    const char16_t *text;
+    std::optional<double> opacity;
+  } cases[] = {{u"0.25", 0.25}, {u"50%", 0.5}, {u" 40 % ", 0.4}, {u"150%", 1},
+               {u"-1", 0},      {u"half", {}}, {u"", {}},        {u"0.5px", {}}};
+  for (const auto &c : cases)
+    EXPECT_EQ(ForeignOpacity(CString(c.text)), c.opacity) << qm::ToUtf8(CString(c.text));
 }
 
 TEST(SvgForeignValues, LengthsInPixels) {

@@ -459,7 +459,7 @@ public:
   // drawn by SVG's rules the href may name any drawn element outside the use.
   bool CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool keepInstances);
   // Gives the use, as its instance, a symbol made for it that holds a copy of the drawn
-  // element; false for an element that is not drawn or holds the use.
+  // element; false for an element that is not drawn.
   bool CreateElementInstance(CSvgNodeUse *use, CSvgNodeBase *element);
   // Appends a set-attribute child for every page variable of symbol the use has none for.
   void UpdatePgSetAttributeForUse(CSvgNodeUse *use, CSvgNodeSymbol *symbol);
@@ -825,6 +825,9 @@ protected:
   // viewBox decides and the mark that it draws by SVG's rules. Transforms its values cannot hold
   // are kept as matrices and noted for ReportInexactTransforms.
   void ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *node);
+  // After the attributes of an element of a drawing by SVG's rules, read by another tool or
+  // saved from one: whether its graphic node is left out of the drawing.
+  void MarkLeftOut(const pugi::xml_node &dom, CSvgNodeBase *node);
   // One report naming every node whose transform shears, kept as a matrix.
   void ReportInexactTransforms();
   // Removes the autosave copy of the page file and its side files.
@@ -895,6 +898,12 @@ protected:
   // The reader's step for a symbol or a use once its attributes are in and before its
   // children are read: a symbol makes its value, a use gets its instance.
   void PrepareSymbolOnLoad(CSvgNodeBase *node);
+  // Gives a use read from a file its instance, its value and its object id; false, reported,
+  // when none is found, and false when it is left without one.
+  bool InstantiateUseOnLoad(CSvgNodeUse *use);
+  // The uses of the page whose instances are being made, outermost first: a copy of one of
+  // them inside them would hold itself without end, so it is left without an instance.
+  std::vector<CSvgNodeBase *> m_instancedUses;
 
   // ---- State of use interfaces and hidden transfer.
   // Binds an argument to its parameter and writes its values into it; false, told in a message

@@ -258,10 +258,12 @@ std::optional<bool> CSvgHandler::UpdateGraphicAttribute(CSvgNodeBase *node, cons
     return true;
   }
   if (key == u"style"sv) {
-    // An empty style removes the node's own; a text that is no style keeps it and is told.
+    // An empty style removes the node's own; a text that is no style keeps it and is told. A
+    // drawing by SVG's rules cascades its styles when read, so one that gives nothing the page
+    // holds (only a display, say) is no fault there.
     if (SetObjectResource(node, value))
       return true;
-    if (!value.IsEmpty()) {
+    if (!value.IsEmpty() && !CSvgNodeSvg::PageDrawsBySvgRules(*node)) {
       CString message;
       message.Format(u"%s : 로컬 스타일 정보를 로드하지 못하였습니다.", value);
       ShowNotice(message);

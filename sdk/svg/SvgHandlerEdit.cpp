@@ -145,10 +145,22 @@ CSvgNodeBase *CSvgHandler::CopyGroupObject(CSvgNodeBase *source, CSvgNodeBase *a
   }
   if (copy->Get_pg_type() == DEF_NODE_USE && !keepNested) {
     auto *use = NodeAs<CSvgNodeUse>(copy);
-    if (!CreateDynamicSymbol(use, false, false)) {
+    if (std::find(m_instancedUses.begin(), m_instancedUses.end(), source) !=
+        m_instancedUses.end()) {
       CString message;
-      message.Format(u"The Symbol (%s) was not found.", use->Get_href());
-      ShowNotice(message);
+      message.Format(u"error : page(%s), object(%s), href(%s) -- The use refers to itself "
+                     u"through the element it draws; the reference is not followed.",
+                     CString(m_names.GetPageName()), CString(use->Get_id()), use->Get_href());
+      ReportToProject(this, message);
+    } else {
+      m_instancedUses.push_back(source);
+      const bool made = CreateDynamicSymbol(use, false, false);
+      m_instancedUses.pop_back();
+      if (!made) {
+        CString message;
+        message.Format(u"The Symbol (%s) was not found.", use->Get_href());
+        ShowNotice(message);
+      }
     }
   }
   if (anchor != nullptr) {

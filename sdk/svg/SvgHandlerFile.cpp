@@ -66,7 +66,11 @@ bool IsContentOnly(int code) {
 bool IsSkippedOnSave(CSvgNodeBase *node) {
   const int code = node->Get_pg_type();
   CSvgNodeBase *parent = node->GetParent();
-  if (code == DEF_NODE_SYMBOL && (parent == nullptr || parent->Get_pg_type() != DEF_NODE_DEFS))
+  // A symbol outside the defs is a use's instance; in a drawing by SVG's rules a symbol may
+  // stand anywhere, and only one inside a use is an instance.
+  if (code == DEF_NODE_SYMBOL && (parent == nullptr || parent->Get_pg_type() != DEF_NODE_DEFS) &&
+      (!CSvgNodeSvg::PageDrawsBySvgRules(*node) || parent == nullptr ||
+       parent->Get_pg_type() == DEF_NODE_USE))
     return true;
   if (code == DEF_NODE_LINEAR_GRADIENT || code == DEF_NODE_RADIAL_GRADIENT ||
       code == DEF_NODE_PG_SET_PIN)
@@ -560,9 +564,14 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
   m_readNotes.SetSheet(nullptr);
   if (!built) {
     TakeGradientPaints();
+    m_readNotes.TakeUses();
     return false;
   }
   ResolveGradientPaints(*this);
+  // The elements uses name are read, their paints resolved, before the uses copy them.
+  for (CSvgNodeUse *use : m_readNotes.TakeUses())
+    if (InstantiateUseOnLoad(use))
+      AddMapList(use);
   if (IsForeignDocument(document->Root()) && DrawsBySvgRules(document->Root()))
     MarkCascadedSheetValues(m_pRootObject);
   ReportInexactTransforms();
@@ -607,6 +616,8 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
   }
   if (IsForeignDocument(dom))
     ApplyForeignValues(dom, node);
+  if (keepUnread)
+    MarkLeftOut(dom, node);
   PrepareSymbolOnLoad(node);
   // Ids and variable names enter the maps as the nodes are read; a use only once its
   // instance is made, a symbol and a gradient stop never.

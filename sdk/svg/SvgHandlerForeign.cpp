@@ -20,12 +20,15 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,14 +55,23 @@ constexpr struct {
 constexpr InheritedAttribute kPassed[] = {
     {u"fill-rule", nullptr},        {u"clip-rule", nullptr},         {u"stroke-linecap", nullptr},
     {u"stroke-linejoin", u"miter"}, {u"stroke-miterlimit", nullptr}, {u"visibility", nullptr}};
-constexpr InheritedAttribute kTextPassed[] = {{u"font-family", nullptr},
-                                              {u"font-weight", nullptr},
-                                              {u"font-style", nullptr},
-                                              {u"text-anchor", nullptr}};
+constexpr InheritedAttribute kTextPassed[] = {
+    {u"font-family", nullptr}, {u"font-style", nullptr}, {u"text-anchor", nullptr}};
 
-// Geometry attributes that take a length, so a unit other than the pixel is converted.
-constexpr const char *kLengthAttributes[] = {"x",  "y",  "width", "height", "cx", "cy", "r", "rx",
-                                             "ry", "x1", "y1",    "x2",     "y2", "dx", "dy"};
+// The side of the viewport a percentage of a length is taken of: its width, its height or its
+// diagonal over the square root of two.
+enum class Axis { Width, Height, Diagonal };
+
+// Geometry attributes that take a length, so a unit other than the pixel is converted, with
+// the side their percentages are of.
+constexpr struct {
+  const char *name;
+  Axis axis;
+} kLengthAttributes[] = {{"x", Axis::Width},       {"y", Axis::Height},  {"width", Axis::Width},
+                         {"height", Axis::Height}, {"cx", Axis::Width},  {"cy", Axis::Height},
+                         {"r", Axis::Diagonal},    {"rx", Axis::Width},  {"ry", Axis::Height},
+                         {"x1", Axis::Width},      {"y1", Axis::Height}, {"x2", Axis::Width},
+                         {"y2", Axis::Height},     {"dx", Axis::Width},  {"dy", Axis::Height}};
 
 constexpr double kInitialFontSize = 16;
 
@@ -116,6 +128,33 @@ std::optional<CString> ComputedValue(const pugi::xml_node &element,
   return CString(attribute.initial);
 }
 
+// The font weight of an element as a number: its own, "bolder" and "lighter" a step from the
+// parent's as CSS steps them, else the parent's; 400 for the root's when it gives none.
+int FontWeight(const pugi::xml_node &element, const ForeignStyleSheet *sheet) {
+  const pugi::xml_node parent = element.parent();
+  const auto inherited = [&] {
+    return parent.type() == pugi::node_element ? FontWeight(parent, sheet) : 400;
+  };
+  const std::optional<CString> own = OwnValue(element, u"font-weight", sheet);
+  if (!own || own->IsEmpty())
+    return inherited();
+  const std::u16string_view text = own->View();
+  if (text == u"normal")
+    return 400;
+  if (text == u"bold")
+    return 700;
+  if (text == u"bolder") {
+    const int from = inherited();
+    return from < 400 ? 400 : from < 600 ? 700 : 900;
+  }
+  if (text == u"lighter") {
+    const int from = inherited();
+    return from < 600 ? 100 : from < 800 ? 400 : 700;
+  }
+  const double number = qm::ReadDouble(*own);
+  return number >= 1 && number <= 1000 ? int(number) : inherited();
+}
+
 // A paint text as the node reads it: currentColor resolved to the element's colour, SVG's
 // colour forms rewritten.
 CString PaintText(const pugi::xml_node &element, const CString &paint,
@@ -147,7 +186,7 @@ double FontSize(const pugi::xml_node &element, const ForeignStyleSheet *sheet) {
 double PaintOpacity(const CString &paint, const CString &opacityText) {
   if (IsNoPaintText(paint))
     return 0;
-  double opacity = std::clamp(qm::ReadDouble(opacityText), 0.0, 1.0);
+  double opacity = ForeignOpacity(opacityText).value_or(1.0);
   unsigned char color[4] = {0, 0, 0, 255};
   if (ParseColorValue(paint, color) == 4)
     opacity *= color[3] / 255.0;
@@ -157,7 +196,7 @@ double PaintOpacity(const CString &paint, const CString &opacityText) {
 // An element's own opacity, held to 0..1; 1 without one.
 double OwnOpacity(const pugi::xml_node &element, const ForeignStyleSheet *sheet) {
   const std::optional<CString> own = OwnValue(element, u"opacity", sheet);
-  return own ? std::clamp(qm::ReadDouble(*own), 0.0, 1.0) : 1.0;
+  return own ? ForeignOpacity(*own).value_or(1.0) : 1.0;
 }
 
 // The product of the opacities of the element and its ancestors, which applies to every paint
@@ -185,20 +224,6 @@ CString FontFamilyList(const CString &value) {
       list += (list.IsEmpty() ? CString() : CString(u",")) + family;
   }
   return list;
-}
-
-// The dash list with commas between its numbers, as the stroke reader splits it; none for
-// "none".
-std::optional<CString> DashText(const CString &text) {
-  if (text == u"none")
-    return std::nullopt;
-  CString dashes = text;
-  dashes.Replace(u' ', u',');
-  CString joined;
-  int pos = 0;
-  for (CString token = dashes.Tokenize(u",", pos); pos >= 0; token = dashes.Tokenize(u",", pos))
-    joined += (joined.IsEmpty() ? CString() : CString(u",")) + token;
-  return joined;
 }
 
 // The text of every style element of the document, gathered into one sheet.
@@ -256,6 +281,141 @@ std::optional<std::pair<float, float>> ViewBoxSize(const pugi::xml_node &root) {
   return std::pair{static_cast<float>(numbers[2]), static_cast<float>(numbers[3])};
 }
 
+// Whether the child of a switch has its conditions hold: no extension asked for (none is
+// known) and, when it names languages, English among them.
+bool ConditionsHold(const pugi::xml_node &element) {
+  if (element.attribute("requiredExtensions"))
+    return false;
+  const pugi::xml_attribute languages = element.attribute("systemLanguage");
+  if (!languages)
+    return true;
+  const CString list(qm::Utf8ToUtf16(languages.value()));
+  int pos = 0;
+  for (CString language = list.Tokenize(u", \t\r\n", pos); pos >= 0;
+       language = list.Tokenize(u", \t\r\n", pos))
+    if (language.MakeLower() == u"en" || language.Left(3) == u"en-")
+      return true;
+  return false;
+}
+
+// Whether the element draws nothing of itself: it or an ancestor is not displayed, or it is
+// a child of a switch after the first whose conditions hold, or a shape of a negative size.
+bool NotRendered(const pugi::xml_node &element, const ForeignStyleSheet *sheet) {
+  for (pugi::xml_node e = element; e.type() == pugi::node_element; e = e.parent()) {
+    const std::optional<CString> display = OwnValue(e, u"display", sheet);
+    if (display && display->View() == u"none")
+      return true;
+    const pugi::xml_node parent = e.parent();
+    if (parent.type() == pugi::node_element && std::string_view(parent.name()) == "switch") {
+      pugi::xml_node chosen = parent.first_child();
+      while (chosen && (chosen.type() != pugi::node_element || !ConditionsHold(chosen)))
+        chosen = chosen.next_sibling();
+      if (chosen != e)
+        return true;
+    }
+  }
+  static constexpr const char *kRectSizes[] = {"width", "height"};
+  static constexpr const char *kRadii[] = {"r", "rx", "ry"};
+  const std::string_view name = element.name();
+  std::span<const char *const> sizes;
+  if (name == "rect")
+    sizes = kRectSizes;
+  else if (name == "circle" || name == "ellipse")
+    sizes = kRadii;
+  for (const char *size : sizes)
+    if (const std::optional<CString> text = AttributeText(element, size))
+      if (ForeignLength(*text, 0).value_or(0) < 0)
+        return true;
+  return false;
+}
+
+// A points list of numbers split by blanks, commas or nothing but a sign, as pairs "x,y"
+// between blanks; an odd number at the end is left out, as SVG leaves it.
+CString PointsText(const CString &text) {
+  std::vector<double> numbers;
+  const char16_t *at = text.GetString();
+  while (*at != 0) {
+    if (*at == u' ' || *at == u',' || *at == u'\t' || *at == u'\r' || *at == u'\n') {
+      ++at;
+      continue;
+    }
+    const char16_t *end = at;
+    const double value = qm::ReadDouble(at, &end);
+    if (end == at)
+      break;
+    numbers.push_back(value);
+    at = end;
+  }
+  CString points;
+  for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
+    points += (i == 0 ? CString() : CString(u" ")) + qm::DoubleToText(numbers[i]) + u"," +
+              qm::DoubleToText(numbers[i + 1]);
+  return points;
+}
+
+// The size percentages of lengths are taken of: the root's viewBox, else its width and height
+// (100 for one that is left out or is no length).
+std::pair<double, double> ViewportSize(const pugi::xml_node &any) {
+  const pugi::xml_node root = DocumentElement(any);
+  if (const auto box = ViewBoxSize(root); box && box->first > 0 && box->second > 0)
+    return *box;
+  const auto side = [&](const char *name) {
+    const std::optional<CString> text = AttributeText(root, name);
+    const std::optional<double> length =
+        text ? ForeignLength(*text, kInitialFontSize) : std::nullopt;
+    return length && *length > 0 ? *length : 100.0;
+  };
+  return {side("width"), side("height")};
+}
+
+// The number a text is made of, blanks around it aside; none for any other text.
+std::optional<double> PlainNumber(std::u16string_view text) {
+  const CString held(text);
+  const char16_t *start = held.GetString();
+  const char16_t *end = start;
+  const double value = qm::ReadDouble(start, &end);
+  if (end == start || !std::isfinite(value))
+    return std::nullopt;
+  for (; *end != 0; ++end)
+    if (*end != u' ' && *end != u'\t')
+      return std::nullopt;
+  return value;
+}
+
+// A length in user units: a number with a unit, or a percentage of the viewport's side; none
+// for a text that is neither.
+std::optional<double> UserLength(const pugi::xml_node &dom, const CString &text, double fontSize,
+                                 Axis axis) {
+  const std::u16string_view view = text.View();
+  if (!view.ends_with(u"%"))
+    return ForeignLength(text, fontSize);
+  const std::optional<double> share = PlainNumber(view.substr(0, view.size() - 1));
+  if (!share)
+    return std::nullopt;
+  const auto [width, height] = ViewportSize(dom);
+  const double side = axis == Axis::Width    ? width
+                      : axis == Axis::Height ? height
+                                             : std::sqrt((width * width + height * height) / 2);
+  return *share * side / 100;
+}
+
+// The dash list with commas between its lengths in user units, as the stroke reader splits it;
+// none for "none".
+std::optional<CString> DashText(const pugi::xml_node &dom, const CString &text, double fontSize) {
+  if (text == u"none")
+    return std::nullopt;
+  CString dashes = text;
+  dashes.Replace(u' ', u',');
+  CString joined;
+  int pos = 0;
+  for (CString token = dashes.Tokenize(u",", pos); pos >= 0; token = dashes.Tokenize(u",", pos)) {
+    const std::optional<double> length = UserLength(dom, token, fontSize, Axis::Diagonal);
+    joined += (joined.IsEmpty() ? CString() : CString(u",")) +
+              (length ? qm::DoubleToText(*length) : token);
+  }
+  return joined;
+}
+
 // The inherited values beyond the paints (rules, caps, joins, dashes, visibility, the text's
 // font and anchor) and lengths with units, each as the node reads it.
 void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fontSize,
@@ -264,7 +424,7 @@ void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fon
     if (std::optional<CString> value = ComputedValue(dom, passed, sheet))
       node->SetAttribute(passed.name, *value);
   if (std::optional<CString> dashes = ComputedValue(dom, {u"stroke-dasharray", nullptr}, sheet))
-    if (std::optional<CString> list = DashText(*dashes))
+    if (std::optional<CString> list = DashText(dom, *dashes, fontSize))
       node->SetAttribute(u"stroke-dasharray", *list);
   if (node->Get_pg_type() == DEF_NODE_TEXT || node->Get_pg_type() == DEF_NODE_TSPAN) {
     for (const InheritedAttribute &passed : kTextPassed)
@@ -273,14 +433,20 @@ void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fon
                                             ? FontFamilyList(*value)
                                             : *value);
     node->SetAttribute(u"font-size", qm::DoubleToText(fontSize));
+    const std::optional<CString> weight = ComputedValue(dom, {u"font-weight", nullptr}, sheet);
+    if (weight)
+      node->SetAttribute(u"font-weight", CString(qm::DoubleToText(FontWeight(dom, sheet))));
   }
   if (isRoot)
     return;
-  for (const char *name : kLengthAttributes)
-    if (const std::optional<CString> text = AttributeText(dom, name)) {
-      const std::optional<double> length = ForeignLength(*text, fontSize);
+  if (node->Get_pg_type() == DEF_NODE_POLYGON || node->Get_pg_type() == DEF_NODE_POLYLINE)
+    if (const std::optional<CString> points = AttributeText(dom, "points"))
+      node->SetAttribute(u"points", PointsText(*points));
+  for (const auto &attribute : kLengthAttributes)
+    if (const std::optional<CString> text = AttributeText(dom, attribute.name)) {
+      const std::optional<double> length = UserLength(dom, *text, fontSize, attribute.axis);
       if (length && *length != qm::ReadDouble(*text))
-        node->SetAttribute(qm::Utf8ToUtf16(name).c_str(), qm::DoubleToText(*length));
+        node->SetAttribute(qm::Utf8ToUtf16(attribute.name).c_str(), qm::DoubleToText(*length));
     }
   // A rectangle given one corner radius rounds its corners by it both ways.
   if (auto *rect = NodeCast<CSvgNodeRect>(node);
@@ -300,7 +466,7 @@ void ApplyStopValues(const pugi::xml_node &dom, CSvgNodeBase &stop,
   CString color = OwnValue(dom, u"stop-color", sheet).value_or(CString(u"black"));
   color = PaintText(dom, color, sheet);
   const std::optional<CString> opacityText = OwnValue(dom, u"stop-opacity", sheet);
-  double opacity = opacityText ? qm::ReadDouble(*opacityText) : 1.0;
+  double opacity = opacityText ? ForeignOpacity(*opacityText).value_or(1.0) : 1.0;
   unsigned char rgba[4] = {0, 0, 0, 255};
   if (ParseColorValue(color, rgba) == 4)
     opacity *= rgba[3] / 255.0;
@@ -382,7 +548,8 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
   const CString width = *ComputedValue(dom, kStrokeWidth, sheet);
   node->SetAttribute(
       kStrokeWidth.name,
-      qm::DoubleToText(ForeignLength(width, fontSize).value_or(qm::ReadDouble(width))));
+      qm::DoubleToText(
+          UserLength(dom, width, fontSize, Axis::Diagonal).value_or(qm::ReadDouble(width))));
   // Pages written for this system without their version mark (outside SVG's namespace) take
   // the paints and widths above only; their root's style is the page's, not their nodes'.
   if (svgRules) {
@@ -391,9 +558,10 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
       style->MarkCascadedOnRead();
   }
 
-  // References the page does not draw, given by a style, are kept as attributes, as the style
-  // is not: other readers still apply them.
-  for (const char16_t *name : {u"filter", u"mask", u"marker-start", u"marker-mid", u"marker-end"}) {
+  // References the page does not draw, and the display, given by a style, are kept as
+  // attributes, as the style is not: other readers still apply them, and so does this reader.
+  for (const char16_t *name :
+       {u"filter", u"mask", u"marker-start", u"marker-mid", u"marker-end", u"display"}) {
     Origin from = Origin::Attribute;
     if (std::optional<CString> value = OwnValue(dom, name, sheet, &from);
         value && from != Origin::Attribute)
@@ -441,6 +609,11 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
       }
     }
   }
+}
+
+void CSvgHandler::MarkLeftOut(const pugi::xml_node &dom, CSvgNodeBase *node) {
+  if (auto *graphic = NodeCast<CSvgNodeGbase>(node); graphic != nullptr && node != m_pRootObject)
+    graphic->SetLeftOut(NotRendered(dom, m_readNotes.GetSheet()));
 }
 
 void CSvgHandler::ReportInexactTransforms() {

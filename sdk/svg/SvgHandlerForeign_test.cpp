@@ -423,3 +423,29 @@ TEST(SvgHandlerForeign, FontFamiliesAreReadWithoutTheirQuotes) {
     });
   }
 }
+
+TEST(SvgHandlerForeign, UsesThatWouldHoldThemselvesAreRefusedAndReported) {
+  // A use naming itself, two naming each other, and one inside the group it names, named by
+  // another use as well: each copy of a use inside the copies made for it is left without an
+  // instance, so the page loads with every other element in place.
+  const fs::path source = fs::path(QM_FIXTURES_DIR) / "render" / "foreign" / "use_loops.svg";
+  const std::vector<CQMRProject::Report> reports =
+      CheckRoundTrip(PathText(source), [&](CSvgHandler &page) {
+        for (const char16_t *id : {u"kept", u"self", u"first", u"second", u"inner", u"outer"})
+          EXPECT_NE(page.GetObjectById(page.GetRootObject(), id, 0), nullptr) << qm::ToUtf8(id);
+      });
+  std::vector<std::string> refused;
+  for (const CQMRProject::Report &report : reports) {
+    if (report.message.Find(u"The use refers to itself") >= 0)
+      refused.push_back(qm::ToUtf8(report.message));
+    // The copies of drawn elements are no library symbols with tasks.
+    EXPECT_LT(report.message.Find(u"task information"), 0) << qm::ToUtf8(report.message);
+  }
+  // The inner use is refused once inside its own instance and once inside the outer one's.
+  const std::vector<std::string> expected = {
+      "object(self), href(#self)", "object(first), href(#second)", "object(second), href(#first)",
+      "object(inner), href(#holder)", "object(inner), href(#holder)"};
+  ASSERT_EQ(refused.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NE(refused[i].find(expected[i]), std::string::npos) << refused[i];
+}

@@ -16,6 +16,7 @@
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeScript.h"
 #include "sdk/svg/SvgNodeSharpText.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <string_view>
@@ -42,8 +43,10 @@ CString CompileReport(const char16_t *format, const char16_t *page, const CStrin
 bool TaskNameOf(CSvgNodeBase *node, CString &task) {
   switch (node->Get_pg_type()) {
   case DEF_NODE_USE:
+    // A use of a drawing by SVG's rules without a type draws a copy of an element, which no
+    // task runs.
     task = node->Get_type();
-    return task != u"hmi";
+    return task != u"hmi" && !(task.IsEmpty() && CSvgNodeSvg::PageDrawsBySvgRules(*node));
   case DEF_NODE_PG_LINK:
     task = node->Get_type();
     return true;

@@ -20,7 +20,22 @@
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
 
-namespace {} // namespace
+namespace {
+
+// The first element of that id below parent, leaving out the instances of uses: those are
+// copies of elements that stand elsewhere.
+CSvgNodeBase *ElementOutsideInstances(CSvgNodeBase *parent, const CString &id) {
+  for (CSvgNodeBase *child = parent->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (id == child->Get_id())
+      return child;
+    if (child->Get_pg_type() != DEF_NODE_USE)
+      if (CSvgNodeBase *found = ElementOutsideInstances(child, id))
+        return found;
+  }
+  return nullptr;
+}
+
+} // namespace
 
 CSvgNodeSymbol *CSvgHandler::GetDefsSymbolNode(CSvgNodeBase *node, const CString &name) {
   if (node == nullptr)
@@ -46,7 +61,7 @@ bool CSvgHandler::CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool 
       symbol = GetDefsSymbolNode(child, name);
   const CString kind(use->Get_type());
   if (symbol == nullptr && CSvgNodeSvg::PageDrawsBySvgRules(*use))
-    if (CSvgNodeBase *element = GetObjectById(m_pRootObject, name, 0))
+    if (CSvgNodeBase *element = ElementOutsideInstances(m_pRootObject, name))
       return CreateElementInstance(use, element);
   if (symbol == nullptr) {
     if (kind == u"hmi") {
@@ -84,17 +99,16 @@ bool CSvgHandler::CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool 
 bool CSvgHandler::CreateElementInstance(CSvgNodeUse *use, CSvgNodeBase *element) {
   if (!IsGraphicNodeCode(element->Get_pg_type()))
     return false;
-  // A use inside the element it names would hold itself.
-  for (CSvgNodeBase *up = use; up != nullptr; up = up->GetParent())
-    if (up == element)
-      return false;
   CSvgNodeBase *copy = CopyGroupObject(element, nullptr, false, false, false);
   if (copy == nullptr)
     return false;
-  // The instance is a symbol made for the use, so the use draws it, and does not save it, as it
-  // does a symbol's copy.
-  CSvgNodeBase *instance = CreateSvgObjectType(DEF_NODE_SYMBOL, nullptr);
-  InsertObjectTail(instance, copy);
+  // The instance is a symbol made for the use (a symbol's copy is one already), so the use
+  // draws it, and does not save it, as it does a symbol's copy.
+  CSvgNodeBase *instance = copy;
+  if (copy->Get_pg_type() != DEF_NODE_SYMBOL) {
+    instance = CreateSvgObjectType(DEF_NODE_SYMBOL, nullptr);
+    InsertObjectTail(instance, copy);
+  }
   InsertObjectTail(use, instance);
   return true;
 }
@@ -220,18 +234,32 @@ void CSvgHandler::PrepareSymbolOnLoad(CSvgNodeBase *node) {
   if (node->Get_pg_type() != DEF_NODE_USE)
     return;
   auto *use = NodeAs<CSvgNodeUse>(node);
-  if (!CreateDynamicSymbol(use, false, true)) {
+  // In a drawing by SVG's rules a use may name an element that stands after it.
+  if (CSvgNodeSvg::PageDrawsBySvgRules(*use)) {
+    m_readNotes.NoteUse(use);
+    return;
+  }
+  InstantiateUseOnLoad(use);
+}
+
+bool CSvgHandler::InstantiateUseOnLoad(CSvgNodeUse *use) {
+  m_instancedUses.push_back(use);
+  const bool made = CreateDynamicSymbol(use, false, true);
+  m_instancedUses.pop_back();
+  if (!made) {
     if (m_pProject != nullptr) {
       CString message;
       message.Format(u"error Symbol (%s) - Could not found symbol in Use object (href - %s).",
                      CString(use->Get_id()), use->Get_href());
       ReportTo(m_pProject, message, CString(use->Get_id()));
     }
-    return;
+    return false;
   }
-  if (CSvgNodeSymbol *symbol = use->GetSymbolChild()) {
-    symbol->CreateStruct();
-    if (m_nSvgFileType == ProjectFileKind::Picture && CString(use->Get_type()) != u"hmi")
-      use->UpdateQmrObjectIdAndType();
-  }
+  CSvgNodeSymbol *symbol = use->GetSymbolChild();
+  if (symbol == nullptr)
+    return false;
+  symbol->CreateStruct();
+  if (m_nSvgFileType == ProjectFileKind::Picture && CString(use->Get_type()) != u"hmi")
+    use->UpdateQmrObjectIdAndType();
+  return true;
 }

@@ -77,6 +77,7 @@ void CSvgNodeGbase::Clone(CSvgNodeBase *source) {
   SetStrokeGradientNode(
       other->m_pStrokeGradient != nullptr ? CopyGradient(other->m_pStrokeGradient.get()) : nullptr);
   m_bVisibility = other->m_bVisibility;
+  m_bLeftOut = other->m_bLeftOut;
   const unsigned char *stroke = other->Get_stroke();
   m_strokeColor.Set(stroke[0], stroke[1], stroke[2]);
   m_fStrokeOpacity = other->m_fStrokeOpacity;

@@ -44,6 +44,11 @@ public:
   // The present argument is not used: visibility is always written when hidden.
   void Set_visibility(bool visible, bool) { m_bVisibility = visible; }
   bool Get_b_visibility() const { return m_bPresentVisibility; }
+  // Whether a drawing by SVG's rules leaves the node out with what it holds (not displayed, a
+  // child of a switch not chosen, a shape of a negative size). Set as the file is read and not
+  // saved: what it is made of is, so it is read again.
+  bool IsLeftOut() const { return m_bLeftOut; }
+  void SetLeftOut(bool out) { m_bLeftOut = out; }
 
   // The stroke bytes, first re-read from the stroke text when that text was changed in place.
   unsigned char *Get_stroke();
@@ -211,6 +216,7 @@ private:
   bool SetGradientAttribute(std::u16string_view key, const char16_t *text);
 
   bool m_bVisibility = true;
+  bool m_bLeftOut = false;
   // The stroke text stays empty until a colour is set.
   SvgColorText m_strokeColor{0, 119, 189};
   float m_fStrokeOpacity = 1;

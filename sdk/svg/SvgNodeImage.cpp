@@ -124,6 +124,13 @@ void CSvgNodeImage::Set_href(const char16_t *text) {
   m_strHref = source;
   if (source == m_strAppliedHref)
     return;
+  // A data: URL holds the picture itself: there is no file to find or fetch.
+  if (source.Left(5).MakeLower() == u"data:") {
+    JoinDownload();
+    m_strAppliedHref = source;
+    SetLocalFile(CString());
+    return;
+  }
   CSvgHandler *page = GetSvgHandler();
   CPageProjectServices *project = page != nullptr ? page->GetProjectClass() : nullptr;
   CString path = source;

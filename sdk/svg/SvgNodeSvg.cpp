@@ -181,22 +181,34 @@ qm::gfx::SizeF CSvgNodeSvg::ViewportSize() const {
 }
 
 qm::gfx::Matrix3x2 CSvgNodeSvg::ViewBoxTransform() const {
+  return ViewBoxMapping(m_strViewBox, m_strPreserveAspectRatio, m_fWidth, m_fHeight);
+}
+
+qm::gfx::Matrix3x2 CSvgNodeSvg::ViewBoxMapping(const CString &viewBox, const CString &aspect,
+                                               double width, double height) {
   double box[4];
-  if (!ReadViewBox(box) || !(m_fWidth > 0 && m_fHeight > 0))
-    return {};
   int pos = 0;
+  for (double &number : box) {
+    const CString token = viewBox.Tokenize(u", \t\r\n", pos);
+    if (pos < 0)
+      return {};
+    number = qm::ReadDouble(token);
+  }
+  if (!(box[2] > 0 && box[3] > 0) || !(width > 0 && height > 0))
+    return {};
+  pos = 0;
   // "[defer] <align> [meet | slice]", xMidYMid meet when left out.
   CString align(u"xMidYMid");
   bool slice = false;
-  for (CString word = m_strPreserveAspectRatio.Tokenize(u" \t\r\n", pos); pos >= 0;
-       word = m_strPreserveAspectRatio.Tokenize(u" \t\r\n", pos)) {
+  for (CString word = aspect.Tokenize(u" \t\r\n", pos); pos >= 0;
+       word = aspect.Tokenize(u" \t\r\n", pos)) {
     if (word == u"slice")
       slice = true;
     else if (word != u"meet" && word != u"defer")
       align = word;
   }
-  double sx = m_fWidth / box[2];
-  double sy = m_fHeight / box[3];
+  double sx = width / box[2];
+  double sy = height / box[3];
   double tx = -box[0] * sx;
   double ty = -box[1] * sy;
   if (align != u"none") {
@@ -211,8 +223,8 @@ qm::gfx::Matrix3x2 CSvgNodeSvg::ViewBoxTransform() const {
         return 1.0;
       return 0.5;
     };
-    tx = -box[0] * scale + (m_fWidth - box[2] * scale) * share(u"x");
-    ty = -box[1] * scale + (m_fHeight - box[3] * scale) * share(u"Y");
+    tx = -box[0] * scale + (width - box[2] * scale) * share(u"x");
+    ty = -box[1] * scale + (height - box[3] * scale) * share(u"Y");
   }
   return {float(sx), 0, 0, float(sy), float(tx), float(ty)};
 }

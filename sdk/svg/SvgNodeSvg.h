@@ -53,6 +53,11 @@ public:
   // The map from viewBox units onto the page's width and height by preserveAspectRatio;
   // identity without a viewBox of positive size.
   qm::gfx::Matrix3x2 ViewBoxTransform() const;
+  // The map from a viewBox ("min-x min-y width height") onto a box of that width and height at
+  // 0,0 by a preserveAspectRatio text (xMidYMid meet when empty); identity for a viewBox that
+  // is not four numbers of a positive size, or a box without one.
+  static qm::gfx::Matrix3x2 ViewBoxMapping(const CString &viewBox, const CString &aspect,
+                                           double width, double height);
   // The size that percentages of user-space lengths refer to: the viewBox's, else the page's.
   qm::gfx::SizeF ViewportSize() const;
 

@@ -1,13 +1,16 @@
 #pragma once
 // What the page reader notes while it builds a tree, for the steps that follow once the whole
 // file is in: shapes whose gradient reference may point ahead, the ids of the transforms kept as
-// matrices, and the style sheets of a drawing made by another tool.
+// matrices, the uses of a drawing by SVG's rules (whose element may stand ahead) and the style
+// sheets of a drawing made by another tool.
 #include "platform/String.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CSvgNodeGbase;
+class CSvgNodeUse;
 class ForeignStyleSheet;
 
 class CSvgReadNotes {
@@ -22,6 +25,10 @@ public:
   // The notes in the order they were made; they are handed over once.
   std::vector<GradientPaint> TakeGradientPaints();
 
+  // A use that gets its instance once the whole tree is in; handed over once, in order.
+  void NoteUse(CSvgNodeUse *use) { m_uses.push_back(use); }
+  std::vector<CSvgNodeUse *> TakeUses() { return std::exchange(m_uses, {}); }
+
   void NoteInexactTransform(const CString &id);
   bool HasInexactTransforms() const { return !m_inexactTransformIds.empty(); }
   void ClearInexactTransforms() { m_inexactTransformIds.clear(); }
@@ -34,6 +41,7 @@ public:
 
 private:
   std::vector<GradientPaint> m_gradientPaints;
+  std::vector<CSvgNodeUse *> m_uses;
   std::vector<CString> m_inexactTransformIds;
   std::shared_ptr<ForeignStyleSheet> m_sheet;
 };
