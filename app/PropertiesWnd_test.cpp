@@ -216,8 +216,9 @@ TEST_F(PropertiesPane, ARefusedWriteReportsAndTheRowKeepsItsText) {
   qm::ScriptedAnswerer answers;
   Pane().ShowSvgNode(Node(u"R1"));
   Edit(Row("Style & Class", "style"), wxVariant("no such style"));
-  // The page says why first; the pane then names the row and the value.
-  ASSERT_TRUE(PumpUntil([&] { return answers.Messages().size() == 2; }));
+  // The pane names the row and the value. (A page of this kind, drawn by SVG's rules, adds no
+  // notice of its own: a style that gives it nothing it holds is no fault there.)
+  ASSERT_TRUE(PumpUntil([&] { return answers.Messages().size() == 1; }));
   EXPECT_EQ(ToUtf8(answers.Messages().back().text),
             "Could not update property value - style=no such style");
   EXPECT_EQ(ToUtf8(CPropertiesWnd::ReadRow(Row("Style & Class", "style")).value), "no such style");

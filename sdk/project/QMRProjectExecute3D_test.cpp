@@ -1,6 +1,7 @@
 #include "sdk/project/QMRProject.h"
 
 #include "sdk/core/VariableStruct.h"
+#include "sdk/project/DataPageHandler.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/x3d/X3D_Box.h"
 #include "sdk/x3d/X3D_Coordinate.h"
@@ -112,9 +113,21 @@ TEST_F(Executor3DTest, AttachingA3DPageNeedsA3DViewWithARenderer) {
   EXPECT_FALSE(std::any_cast<bool>(
       project.SendRequest(kRequestSetX3dPageView, u"none.x3d", nullptr, nullptr, view2D).result));
   windows.Take();
-  EXPECT_TRUE(std::any_cast<bool>(
+  // A page the project does not hold leaves the view as it is.
+  EXPECT_FALSE(std::any_cast<bool>(
       project.SendRequest(kRequestSetX3dPageView, u"none.x3d", nullptr, nullptr, view).result));
-  EXPECT_EQ(windows.Take(), (Calls{"window3d.SetX3DPage null", "renderer.SetX3DHandler null"}));
+  EXPECT_TRUE(windows.Take().empty());
+  CX3DHandler *held = project.GetPageHandler().NewX3DPageFile(u"picture\\held.x3d");
+  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(std::any_cast<bool>(project.SendRequest(kRequestSetX3dPageView,
+                                                      u"picture\\held.x3d", nullptr, nullptr, view)
+                                      .result));
+  const Calls calls = windows.Take();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].rfind("window3d.SetX3DPage", 0), 0u) << calls[0];
+  EXPECT_NE(calls[0], "window3d.SetX3DPage null");
+  EXPECT_EQ(calls[1].rfind("renderer.SetX3DHandler", 0), 0u) << calls[1];
+  project.GetPageHandler().RemoveAllPages();
 }
 
 TEST_F(Executor3DTest, PageCodesChangeTheSceneAndTellTheViewsShowingIt) {

@@ -241,6 +241,8 @@ TEST_F(ExecutorTest, EditGuardsStopOrKeepTheRuntimeAsTheModeAsks) {
         for (const Guarded &g : codes) {
           CQMRProject tested;
           CQMRView *view = tested.CreateView(nullptr);
+          // The page view's code attaches a page the project holds.
+          tested.GetPageHandler().NewPageFile(u"picture\\none.svg");
           // A running scheduler answers the guard's freeze at once.
           tested.GetTaskManager().StartScheduler();
           for (QmrTaskMode step : roads[mode])
