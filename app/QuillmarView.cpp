@@ -9,6 +9,7 @@
 #include "app/ParkedWork.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarDoc.h"
+#include "platform/File.h"
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
@@ -338,7 +339,9 @@ bool CQuillmarView::SavePageAs(const CString &newPath) {
                                         : qmrSaveAsSvgPageFile(newPath, m_strPagePath);
   if (!saved)
     return false;
-  m_strPagePath = newPath;
+  // Named as the project names it from now on, below its folder where it lies there, so that
+  // the page's next save finds it under that name.
+  m_strPagePath = qm::PathBelowFolder(newPath, qmrGetProjectPath());
   RefreshExplorerBranch();
   return true;
 }
