@@ -125,7 +125,10 @@ void ProgramRoad::Start(const std::vector<std::string> &arguments) {
       qm::test::tree::BinaryDir() + "/app/quillmar", arguments,
       std::map<std::string, std::string>{{"HOME", (m_folder / "home").string()},
                                          {"DISPLAY", m_x->DisplayName()},
-                                         {"NO_AT_BRIDGE", "1"}},
+                                         {"NO_AT_BRIDGE", "1"},
+                                         // The file chooser keeps its settings; the road's
+                                         // display has no session bus for dconf to reach.
+                                         {"GSETTINGS_BACKEND", "memory"}},
       m_folder.string());
 }
 
@@ -363,9 +366,8 @@ void ProgramRoad::AddPicturePage(const std::string &name) {
   ASSERT_TRUE(m_x->WaitForFocus(newItem));
   Snap("06-newitem");
   m_x->Type(name);
-  // On to Create.
-  m_x->Keys({XK_Tab});
-  m_x->Keys({XK_space});
+  // Return presses Create.
+  m_x->Keys({XK_Return});
   const std::string file = name + ".svg";
   ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, file).empty(); },
                              projectFolder.string()))
