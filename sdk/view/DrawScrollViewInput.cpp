@@ -308,7 +308,8 @@ void CDrawScrollView::OnKey(wxKeyEvent &event) {
   // Only a chord whose press came here too: where a host's accelerator took the press, the
   // host made the command already.
   const bool chord = clipboardKey && key == m_nClipboardChordKey;
-  m_nClipboardChordKey = 0;
+  if (key == m_nClipboardChordKey)
+    m_nClipboardChordKey = 0;
   if (chord) {
     // A running page (edit operation mode off) is never cut or pasted into from the keyboard.
     const bool editing = m_bEditOperationMode.load();

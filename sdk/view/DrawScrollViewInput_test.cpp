@@ -375,11 +375,20 @@ TEST(DrawScrollViewInputTest, ClipboardChordCountsFromTheLettersPress) {
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(1, char(c.key)) + (c.controlAtPress ? " pressed with Control" : ""));
     InputWindow w;
-    for (const auto &[type, control] : {std::pair{wxEVT_KEY_DOWN, c.controlAtPress},
-                                        std::pair{wxEVT_KEY_UP, c.controlAtRelease}}) {
-      wxKeyEvent key(type);
-      key.m_keyCode = c.key;
-      key.SetControlDown(control);
+    // The letter's press, Control's own release when it goes first, the letter's release.
+    const struct {
+      wxEventType type;
+      int code;
+      bool control;
+    } events[] = {{wxEVT_KEY_DOWN, c.key, c.controlAtPress},
+                  {wxEVT_KEY_UP, c.controlAtRelease ? 0 : int(WXK_CONTROL), false},
+                  {wxEVT_KEY_UP, c.key, c.controlAtRelease}};
+    for (const auto &e : events) {
+      if (e.code == 0)
+        continue;
+      wxKeyEvent key(e.type);
+      key.m_keyCode = e.code;
+      key.SetControlDown(e.control);
       key.SetEventObject(w.canvas);
       w.canvas->GetEventHandler()->ProcessEvent(key);
     }
