@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <string>
@@ -58,7 +59,7 @@ bool ReadFloat(const wxString &text, float &value) {
 
 CDlgCanvasSize::CDlgCanvasSize(wxWindow *parent, float width, float height)
     : wxDialog(parent, 326, "Canvas Size"), m_fStoredWidth(width), m_fStoredHeight(height),
-      m_fWidthField(width), m_fHeightField(height) {
+      m_fWidthField(width), m_fHeightField(height), m_nOrientation(height > width ? 0 : 1) {
   m_pPresets = new wxChoice(this, kIdPresets);
   m_pWidth = new wxTextCtrl(this, kIdWidth);
   m_pHeight = new wxTextCtrl(this, kIdHeight);
@@ -96,7 +97,8 @@ CDlgCanvasSize::CDlgCanvasSize(wxWindow *parent, float width, float height)
     m_pPresets->Append(preset.name);
   m_pPresets->Append(kCustom);
   m_pPresets->SetSelection(int(std::size(kPresets)));
-  m_pPortrait->SetValue(true);
+  m_pPortrait->SetValue(m_nOrientation == 0);
+  m_pLandscape->SetValue(m_nOrientation == 1);
   m_pWidth->ChangeValue(FloatText(m_fWidthField));
   m_pHeight->ChangeValue(FloatText(m_fHeightField));
 
@@ -107,8 +109,10 @@ CDlgCanvasSize::CDlgCanvasSize(wxWindow *parent, float width, float height)
 }
 
 void CDlgCanvasSize::ShowStoredSize() {
-  m_fWidthField = m_nOrientation == 0 ? m_fStoredWidth : m_fStoredHeight;
-  m_fHeightField = m_nOrientation == 0 ? m_fStoredHeight : m_fStoredWidth;
+  const float wide = std::max(m_fStoredWidth, m_fStoredHeight);
+  const float narrow = std::min(m_fStoredWidth, m_fStoredHeight);
+  m_fWidthField = m_nOrientation == 0 ? narrow : wide;
+  m_fHeightField = m_nOrientation == 0 ? wide : narrow;
   m_pWidth->ChangeValue(FloatText(m_fWidthField));
   m_pHeight->ChangeValue(FloatText(m_fHeightField));
 }

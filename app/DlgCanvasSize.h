@@ -1,6 +1,7 @@
 #pragma once
 // The canvas size dialog: the page's width and height, typed or taken from a preset in one of
-// two orientations. The caller reads GetWidth and GetHeight after IDOK.
+// two orientations: "Portrait" the taller shape, "Landscape" the wider one, the page's own
+// checked at opening. The caller reads GetWidth and GetHeight after IDOK.
 #include <wx/dialog.h>
 
 class wxChoice;
@@ -22,7 +23,8 @@ public:
 
   // A preset chosen in the list: the stored size becomes it ("Custom" keeps it).
   void OnPresetChanged();
-  // A radio button: 0 keeps the stored size's order, 1 swaps it; typed values give way.
+  // A radio button: 0 (Portrait) shows the stored size taller than wide, 1 (Landscape) wider
+  // than high; typed values give way.
   void OnOrientation(int orientation);
   // OK: both fields must be numbers; the dialog stays open otherwise.
   void OnOK();
@@ -40,7 +42,7 @@ private:
   float m_fStoredHeight;
   float m_fWidthField;
   float m_fHeightField;
-  int m_nOrientation = 0;
+  int m_nOrientation;
   wxChoice *m_pPresets;
   wxTextCtrl *m_pWidth;
   wxTextCtrl *m_pHeight;

@@ -39,6 +39,8 @@ CDlgNewItem::CDlgNewItem(wxWindow *parent, const CString &caption, const CString
   m_pName = new wxTextCtrl(this, kIdName, wxString(), wxDefaultPosition, wxSize(220, -1));
   m_pExtension = new wxStaticText(this, kIdExtension, ToWx(extension));
   m_pOK = new wxButton(this, wxID_OK, "Create");
+  // Return in the name box presses Create once a name is there.
+  m_pOK->SetDefault();
   auto *cancel = new wxButton(this, wxID_CANCEL, "Cancel");
 
   auto *row = new wxBoxSizer(wxHORIZONTAL);

@@ -2,6 +2,7 @@
 
 #include "app/FrameNotifications.h"
 #include "app/ParkedWork.h"
+#include "app/ScreenFit.h"
 #include "app/ScriptEditorSetup.h"
 #include "platform/WxText.h"
 
@@ -97,6 +98,8 @@ CDlgScriptEditor::CDlgScriptEditor(wxWindow *parent, void *node, bool is3D, cons
   m_strScript.Trim();
   SetScriptEditorText(m_pEditor, m_strScript);
   SetClientSize(ConvertDialogToPixels(wxSize(kDialogWidthUnits, kDialogHeightUnits)));
+  // Its output box is at its bottom: on a small screen it shrinks rather than leave the screen.
+  qm::FitWithinScreen(*this);
   const wxSize client = GetClientSize();
   LayOut(client.x, client.y);
   if (m_bReadOnly) {

@@ -28,6 +28,7 @@
 #include <wx/textctrl.h>
 #include <wx/wupdlock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -492,7 +493,17 @@ void CFileView::FillGlobalBranch(CQMRProject *project) {
   const wxTreeItemId branch = FindBranch(u"Global", u"Global 관련 노드를 검색하지 못하였습니다.");
   if (!branch.IsOk())
     return;
+  // The files shown open stay open, and so does the one a command just worked on (the
+  // selection's), so that what it added or changed shows in place.
+  std::vector<CString> open;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId file = m_pTree->GetFirstChild(branch, cookie); file.IsOk();
+       file = m_pTree->GetNextChild(branch, cookie))
+    if (m_pTree->IsExpanded(file))
+      open.push_back(TextOf(file));
   const std::vector<CString> kept = ClearBranch(branch);
+  if (!kept.empty())
+    open.push_back(kept.front());
   const QmrPtrList *files = qmrGetGlobalList();
   for (int i = 0; i < CountOf(files); ++i) {
     const CString path(ItemAt<QmrSvgFileStruct>(files, i)->szFileName);
@@ -510,6 +521,8 @@ void CFileView::FillGlobalBranch(CQMRProject *project) {
                   node->GetArrayDimension());
       AppendItem(fileItem, text, 11, kItemDataVariable);
     }
+    if (std::find(open.begin(), open.end(), TextOf(fileItem)) != open.end())
+      m_pTree->Expand(fileItem);
   }
   m_pTree->Expand(branch);
   SelectAgain(branch, kept);

@@ -47,6 +47,8 @@ TEST_F(ExplorerGlobalCommands, AddGlobalVariableAddsWhatTheDialogTakesAndCancelN
                   return PressDialogButton(dialog, wxID_OK);
                 }));
   EXPECT_TRUE(Listed("float rate[2]"));
+  // Shown in place: the file the variable went into is open.
+  EXPECT_TRUE(Tree().IsExpanded(Item({"Global", "Global.svg"})));
   const std::string saved = Saved();
   EXPECT_NE(saved.find("variable=\"rate[2]\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("1.5,2.5"), std::string::npos) << saved;
@@ -86,6 +88,7 @@ TEST_F(ExplorerGlobalCommands, NewAndModifyStructGoThroughTheStructDialog) {
                   return PressDialogButton(dialog, wxID_OK);
                 }));
   EXPECT_TRUE(Listed("Valve"));
+  EXPECT_TRUE(Tree().IsExpanded(Item({"Global", "Global.svg"})));
 
   wxTEST_DIALOG(Choose({"Global", "Global.svg", "Pump"}, ID_MODIFY_STRUCT),
                 DriveModal<CDlgNewStruct>([](CDlgNewStruct *dialog) {

@@ -44,15 +44,18 @@
 #include <ctime>
 #include <utility>
 
+// Ctrl+C and Ctrl+V, which the menus name, reach the page wherever the frame has the keyboard
+// (a tab just clicked, the explorer), as Ctrl+X does; a text field takes them as its own.
 const FrameAccelerator kFrameAccelerators[] = {
-    {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY}, {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},
-    {wxACCEL_CTRL, 'X', ID_EDIT_CUT},         {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE},
-    {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},        {wxACCEL_CTRL, 'Y', ID_EDIT_REDO},
-    {wxACCEL_CTRL, 'A', ID_EDIT_SELECT_ALL},  {wxACCEL_CTRL, 'F', ID_EDIT_FIND},
-    {wxACCEL_CTRL, 'L', ID_EDIT_LOCK},        {wxACCEL_CTRL | wxACCEL_ALT, 'L', ID_EDIT_UNLOCK},
-    {wxACCEL_CTRL, 'N', ID_FILE_NEW},         {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
-    {wxACCEL_CTRL, 'P', ID_FILE_PRINT},       {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
-    {wxACCEL_CTRL, 'W', ID_FILE_CLOSE},       {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
+    {wxACCEL_CTRL, WXK_INSERT, ID_EDIT_COPY},   {wxACCEL_CTRL, 'C', ID_EDIT_COPY},
+    {wxACCEL_SHIFT, WXK_DELETE, ID_EDIT_CUT},   {wxACCEL_CTRL, 'X', ID_EDIT_CUT},
+    {wxACCEL_SHIFT, WXK_INSERT, ID_EDIT_PASTE}, {wxACCEL_CTRL, 'V', ID_EDIT_PASTE},
+    {wxACCEL_CTRL, 'Z', ID_EDIT_UNDO},          {wxACCEL_CTRL, 'Y', ID_EDIT_REDO},
+    {wxACCEL_CTRL, 'A', ID_EDIT_SELECT_ALL},    {wxACCEL_CTRL, 'F', ID_EDIT_FIND},
+    {wxACCEL_CTRL, 'L', ID_EDIT_LOCK},          {wxACCEL_CTRL | wxACCEL_ALT, 'L', ID_EDIT_UNLOCK},
+    {wxACCEL_CTRL, 'N', ID_FILE_NEW},           {wxACCEL_CTRL, 'O', ID_FILE_OPEN},
+    {wxACCEL_CTRL, 'P', ID_FILE_PRINT},         {wxACCEL_CTRL, 'S', ID_FILE_SAVE},
+    {wxACCEL_CTRL, 'W', ID_FILE_CLOSE},         {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
     {wxACCEL_CTRL, 'Q', ID_APP_EXIT},
 };
 const std::size_t kFrameAcceleratorCount = std::size(kFrameAccelerators);
@@ -242,6 +245,19 @@ bool CMainFrame::Create(wxDocManager *manager) {
 
   DockPanes(m_dock, {m_pRibbonBar, GetClientWindow(), m_pFileView, m_pRightNotebook, m_pOutputWnd});
   m_dock.Update();
+  // The bar's fold button hides or shows its panels: its pane takes the bar's new height, so
+  // that the panes below move up into the room the panels leave, or make room for them again.
+  // The manager keeps a dock's height once laid out: the pane goes into a dock made anew.
+  m_pRibbonBar->Bind(wxEVT_RIBBONBAR_TOGGLED, [this](wxRibbonBarEvent &event) {
+    event.Skip();
+    m_pRibbonBar->InvalidateBestSize();
+    const int height = m_pRibbonBar->GetBestSize().y;
+    wxAuiPaneInfo pane = m_dock.GetPane(m_pRibbonBar);
+    m_dock.DetachPane(m_pRibbonBar);
+    m_dock.Update();
+    m_dock.AddPane(m_pRibbonBar, pane.MinSize(-1, height).BestSize(-1, height));
+    m_dock.Update();
+  });
 
   std::vector<wxAcceleratorEntry> entries;
   for (const FrameAccelerator &row : kFrameAccelerators)

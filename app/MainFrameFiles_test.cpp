@@ -383,7 +383,10 @@ TEST_F(FileCommands, SaveAsWritesTheActivePageUnderTheChosenNameAndCloseFileAsks
   wxTEST_DIALOG(PickMenuCommand(Frame(), 57604), SaveAsAnswer(&offered, copy.string()));
   EXPECT_EQ(offered, "SVG(*.svg)|*.svg|" + (m_project / "picture" / "Main.svg").string());
   EXPECT_TRUE(fs::exists(m_project / "picture" / "Copy.svg"));
-  EXPECT_EQ(ToUtf8(view->GetPagePath()), (m_project / "picture" / "Copy.svg").string());
+  // The view names the page as the project does, below its folder, so that its next save
+  // finds it.
+  EXPECT_EQ(ToUtf8(view->GetPagePath()), "picture\\Copy.svg");
+  EXPECT_TRUE(view->SaveFile());
   EXPECT_EQ(DocumentCount(), 1);
 
   // Close File asks about unsaved changes; Cancel keeps the tab, No closes it.

@@ -12,6 +12,7 @@
 #include "app/ProjectFiles.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarView.h"
+#include "app/ScreenFit.h"
 #include "platform/WxText.h"
 
 #include "platform/File.h"
@@ -171,6 +172,7 @@ CString CMainFrame::ChooseFileToOpen(const CString &filter, const CString &defau
     wildcard = wildcard.Left(wildcard.GetLength() - 1);
   wxFileDialog dialog(this, "Open", ToWx(folder), ToWx(defaultExtension), ToWx(wildcard),
                       wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  qm::FitWithinScreen(dialog);
   if (dialog.ShowModal() != wxID_OK)
     return CString();
   return FromWx(dialog.GetPath());
@@ -304,7 +306,9 @@ void CMainFrame::CloseProject() {
     m_pLastActiveView = nullptr;
     qmrCloseProjectFile();
     m_bProjectLoaded = false;
-    SetTitle(wxEmptyString);
+    // The program's own title again: an empty one shows as "Unnamed Window", or some window
+    // managers keep the closed project's path.
+    SetTitle(ToWx(kFrameTitle));
   }
   m_pOutputWnd->Clear();
   m_pHmiPane->FillHmiLibraries(false);

@@ -198,7 +198,7 @@ TEST_F(ProjectCommands, TheStartPageOpensWithTheProjectAndCloseProjectEmptiesThe
   EXPECT_EQ(ToUtf8(answers.Messages()[0].text),
             "Demo의 솔루션이 저장되지 않았습니다. 모두 저장하시겠습니까?");
   EXPECT_FALSE(Frame().IsProjectLoaded());
-  EXPECT_TRUE(Frame().GetTitle().empty());
+  EXPECT_EQ(Frame().GetTitle().utf8_string(), "Quillmar for Pellucid");
   EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 0; }));
   EXPECT_FALSE(Frame().GetFileView()->GetTree()->GetRootItem().IsOk());
   EXPECT_TRUE(CString(qmrGetProjectFullName()).IsEmpty());

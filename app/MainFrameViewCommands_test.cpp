@@ -2,11 +2,13 @@
 #include "tests/support/TreePaths.h"
 
 #include "app/DlgNewItem.h"
+#include "app/PropertiesWnd.h"
 #include "app/QuillmarView.h"
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/quillmar/QmrApi.h"
+#include "sdk/svg/SvgNodeBase.h"
 
 #include <gtest/gtest.h>
 #include <wx/modalhook.h>
@@ -103,6 +105,20 @@ TEST_F(ViewCommands, PrevAndNextFollowThePageOrderAndOpenThePageByItsOwnName) {
   Frame().MovePage(true);
   EXPECT_NE(WaitActive(u"picture\\SECOND.svg"), nullptr);
   EXPECT_EQ(DocumentCount(), 2);
+}
+
+// A page shown again with a node picked shows that node's properties, not its root's.
+TEST_F(ViewCommands, APageShownAgainShowsItsPickedNodesProperties) {
+  CQuillmarView *main = OpenActive(u"Main.svg");
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(qmrSetSelectObject(main->GetSdkView(), u"lamp"));
+  Frame().MovePage(true);
+  ASSERT_NE(WaitActive(u"picture\\Second.svg"), nullptr);
+  Frame().MovePage(false);
+  ASSERT_NE(WaitActive(u"picture\\Main.svg"), nullptr);
+  CSvgNodeBase *shown = Frame().GetPropertiesWnd()->GetCurrentNode();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(CString(shown->Get_id()), u"lamp");
 }
 
 TEST_F(ViewCommands, ANew3DPictureOpensAViewUnlessItsNameIsTaken) {

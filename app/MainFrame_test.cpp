@@ -151,23 +151,48 @@ TEST(MainFrameStartUp, PaintsTheBannerOnTheEmptyClientArea) {
   }));
 }
 
+// The bar's fold button: the panes below the ribbon move up when its panels fold away and back
+// down when they show again.
+TEST(MainFrameStartUp, TheRibbonsFoldButtonGivesThePanelsRoomToThePanesBelow) {
+  StartedProgram program;
+  ASSERT_TRUE(program.Start());
+  CMainFrame &frame = program.Frame();
+  wxRibbonBar *bar = frame.GetRibbonBar();
+  wxWindow *client = frame.GetClientWindow();
+  const int unfolded = client->GetPosition().y;
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown again" : "folded");
+    bar->ShowPanels(shown);
+    wxRibbonBarEvent toggled(wxEVT_RIBBONBAR_TOGGLED, bar->GetId());
+    toggled.SetEventObject(bar);
+    bar->GetEventHandler()->ProcessEvent(toggled);
+    if (shown)
+      EXPECT_TRUE(PumpUntil([&] { return client->GetPosition().y == unfolded; }))
+          << client->GetPosition().y << " not " << unfolded;
+    else
+      EXPECT_TRUE(PumpUntil([&] { return client->GetPosition().y < unfolded - 40; }))
+          << client->GetPosition().y << " from " << unfolded;
+  }
+}
+
 TEST(MainFrameStartUp, AcceleratorsAreTheFramesTable) {
   struct Row {
     int flags;
     int key;
     int command;
   };
-  // Typed from the frame's key table: copy, cut (two keys), paste, undo, redo, select all,
-  // find, the two alignments, new, open, print, save, close file, reload, exit.
+  // Typed from the frame's key table: copy, cut, paste (two keys each), undo, redo, select
+  // all, find, the two alignments, new, open, print, save, close file, reload, exit.
   const Row expected[] = {
-      {wxACCEL_CTRL, WXK_INSERT, 57634}, {wxACCEL_SHIFT, WXK_DELETE, 57635},
-      {wxACCEL_CTRL, 'X', 57635},        {wxACCEL_SHIFT, WXK_INSERT, 57637},
-      {wxACCEL_CTRL, 'Z', 57643},        {wxACCEL_CTRL, 'Y', 57644},
-      {wxACCEL_CTRL, 'A', 57642},        {wxACCEL_CTRL, 'F', 57636},
-      {wxACCEL_CTRL, 'L', 33082},        {wxACCEL_CTRL | wxACCEL_ALT, 'L', 33083},
-      {wxACCEL_CTRL, 'N', 57600},        {wxACCEL_CTRL, 'O', 57601},
-      {wxACCEL_CTRL, 'P', 57607},        {wxACCEL_CTRL, 'S', 57603},
-      {wxACCEL_CTRL, 'W', 57602},        {wxACCEL_NORMAL, WXK_F5, 33136},
+      {wxACCEL_CTRL, WXK_INSERT, 57634},  {wxACCEL_CTRL, 'C', 57634},
+      {wxACCEL_SHIFT, WXK_DELETE, 57635}, {wxACCEL_CTRL, 'X', 57635},
+      {wxACCEL_SHIFT, WXK_INSERT, 57637}, {wxACCEL_CTRL, 'V', 57637},
+      {wxACCEL_CTRL, 'Z', 57643},         {wxACCEL_CTRL, 'Y', 57644},
+      {wxACCEL_CTRL, 'A', 57642},         {wxACCEL_CTRL, 'F', 57636},
+      {wxACCEL_CTRL, 'L', 33082},         {wxACCEL_CTRL | wxACCEL_ALT, 'L', 33083},
+      {wxACCEL_CTRL, 'N', 57600},         {wxACCEL_CTRL, 'O', 57601},
+      {wxACCEL_CTRL, 'P', 57607},         {wxACCEL_CTRL, 'S', 57603},
+      {wxACCEL_CTRL, 'W', 57602},         {wxACCEL_NORMAL, WXK_F5, 33136},
       {wxACCEL_CTRL, 'Q', 57665},
   };
   ASSERT_EQ(kFrameAcceleratorCount, std::size(expected));

@@ -201,9 +201,9 @@ TEST_F(PanePick, AValueChosenFromARowsListWithTheKeysGivesThePageItsKeysBack) {
   }));
 }
 
-// Prev and Next activate the other page's open view: the pane shows that page's own root, not
-// the shape picked on the page left behind.
-TEST_F(PanePick, PrevAndNextShowTheActivatedPagesRootNotTheShapePickedOnTheOtherPage) {
+// Prev and Next activate the other page's open view: the pane shows what that page shows
+// picked, else its own root, never the shape picked on the page left behind.
+TEST_F(PanePick, PrevAndNextShowTheActivatedPagesOwnPickOrRootNotTheShapePickedOnTheOtherPage) {
   constexpr int kPrev = 33059;
   constexpr int kNext = 33060;
   CPropertiesWnd &pane = *Frame().GetPropertiesWnd();
@@ -234,11 +234,13 @@ TEST_F(PanePick, PrevAndNextShowTheActivatedPagesRootNotTheShapePickedOnTheOther
     wxPoint click;
     const char *picked;
     int command;
-    const char *to, *root;
+    const char *to, *shown;
   };
   const Step steps[] = {
+      // Main has nothing picked yet: its root.
       {second, wxPoint(50, 50), "dot", kPrev, "picture\\Main.svg", "main"},
-      {main, wxPoint(30, 30), "lamp", kNext, "picture\\Second.svg", "second"},
+      // Second still shows its dot picked.
+      {main, wxPoint(30, 30), "lamp", kNext, "picture\\Second.svg", "dot"},
   };
   for (const Step &step : steps) {
     SCOPED_TRACE(step.picked);
@@ -246,7 +248,7 @@ TEST_F(PanePick, PrevAndNextShowTheActivatedPagesRootNotTheShapePickedOnTheOther
     ASSERT_TRUE(PumpUntil([&] { return shownId() == step.picked; })) << shownId();
     ASSERT_EQ(move(step.command, step.to), step.view == main ? second : main);
     EXPECT_TRUE(PumpUntil([&] {
-      return shownId() == step.root && pane.GetGrid()->GetRoot()->GetChildCount() > 0;
+      return shownId() == step.shown && pane.GetGrid()->GetRoot()->GetChildCount() > 0;
     })) << shownId();
   }
   EXPECT_EQ(DocumentCount(), 2);

@@ -3,6 +3,7 @@
 #include "app/EditorViewHost.h"
 #include "app/PagePaths.h"
 #include "app/QuillmarView.h"
+#include "app/ScreenFit.h"
 #include "platform/WxText.h"
 
 #include "platform/File.h"
@@ -187,15 +188,26 @@ bool CQuillmarDoc::SaveAsFromMenu() {
     filter = "X3D(*.x3d)|*.x3d";
   const wxFileName initial(
       wxString(qm::NativePath(host->ProjectFolder() + view->GetPagePath()).string()));
-  wxFileDialog dialog(host->GetTabFrame(), "Save As", initial.GetPath(), initial.GetFullName(),
-                      filter, wxFD_SAVE);
+  // The name is offered without its extension, which the filter shows and the save adds: a
+  // name typed over the offered one does not end up with the extension twice.
+  wxFileDialog dialog(host->GetTabFrame(), "Save As", initial.GetPath(),
+                      extension.IsEmpty() ? initial.GetFullName() : initial.GetName(), filter,
+                      wxFD_SAVE);
+  // Its name field is at its top: it must not open above the screen's edge.
+  qm::FitWithinScreen(dialog);
   if (dialog.ShowModal() != wxID_OK)
     return false;
   // The kind's extension when none was typed.
   wxFileName chosen(dialog.GetPath());
   if (!chosen.HasExt() && !extension.IsEmpty())
     chosen.SetExt(ToWx(extension));
-  return view->SavePageAs(FromWx(chosen.GetFullPath()));
+  if (!view->SavePageAs(FromWx(chosen.GetFullPath())))
+    return false;
+  // The tab names the page it now shows.
+  Modify(false);
+  if (view->GetPageKind() == ProjectFileKind::Picture)
+    SetPageTitle(FromWx(chosen.GetFullName()), CString(), false);
+  return true;
 }
 
 void CQuillmarDoc::SetPageTitle(const CString &fileName, const CString &symbolName, bool modified) {

@@ -9,6 +9,7 @@
 #include "app/ParkedWork.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarDoc.h"
+#include "platform/File.h"
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
@@ -269,10 +270,14 @@ void CQuillmarView::OnActivateView(bool activate, wxView *activeView, wxView *de
     }
     host->SetLastActiveEditorView(activated);
     // The properties follow the page now shown (Prev, Next, a tab or the explorer), not the
-    // node of the page before; the root is read and shown with the worker parked.
+    // node of the page before: the node it shows picked, else its root, read and shown with
+    // the worker parked.
     if (activated->m_nPageFormat == 0 && activated->m_pSdkView != nullptr)
       if (CSvgHandler *page = qmrGetSvgHandler(activated->m_pSdkView))
-        RunWhileWorkerParked([&] { host->SelectNode(qmrGetObjectRoot(page)); });
+        RunWhileWorkerParked([&] {
+          CSvgNodeBase *picked = qmrGetSelectOnlyObject(activated->m_pSdkView);
+          host->SelectNode(picked != nullptr ? picked : qmrGetObjectRoot(page));
+        });
     // A page's tab and a library symbol's differ in their categories (Page Layout, 3D Home).
     host->UpdateRibbonCategories();
   }
@@ -338,7 +343,9 @@ bool CQuillmarView::SavePageAs(const CString &newPath) {
                                         : qmrSaveAsSvgPageFile(newPath, m_strPagePath);
   if (!saved)
     return false;
-  m_strPagePath = newPath;
+  // Named as the project names it from now on, below its folder where it lies there, so that
+  // the page's next save finds it under that name.
+  m_strPagePath = qm::PathBelowFolder(newPath, qmrGetProjectPath());
   RefreshExplorerBranch();
   return true;
 }

@@ -41,7 +41,7 @@ TEST_F(CanvasSizeCommand, OkSizesThePageWhichIsSavedSoAndCancelKeepsIt) {
                   EXPECT_EQ(dialog->GetHeightEdit()->GetValue(), "600");
                   dialog->GetPresetList()->SetStringSelection("On-screen Show (16:9)");
                   dialog->OnPresetChanged();
-                  dialog->OnOrientation(1);
+                  dialog->OnOrientation(0);
                   return PressDialogButton(dialog, wxID_OK);
                 }));
   EXPECT_EQ(qmrGetCanvasWidth(view->GetSdkView()), 540.0189f);

@@ -40,10 +40,9 @@ constexpr ArtRow kArt[] = {
     {ID_FILE_CLOSE, wxART_CLOSE},
     {ID_RUNTIME_CLOSE, wxART_CLOSE},
     {ID_APP_ABOUT, wxART_HELP},
-    {ID_PREV_PAGE, wxART_GO_BACK},
-    {ID_NEXT_PAGE, wxART_GO_FORWARD},
-    {ID_RELOAD, wxART_REFRESH},
 };
+// Prev, Next and Reload have tiles of their own: the theme draws its arrows grey, which passes
+// for a disabled button's look.
 
 const char *ArtFor(int id) {
   for (const ArtRow &row : kArt)

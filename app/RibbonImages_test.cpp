@@ -5,6 +5,9 @@
 
 #include <wx/image.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Pixels of the image more than half opaque and dark, in the column or row.
@@ -20,6 +23,22 @@ int InkInRow(const wxImage &image, int y) {
   for (int x = 0; x < image.GetWidth(); ++x)
     count += (!image.HasAlpha() || image.GetAlpha(x, y) > 128) && image.GetRed(x, y) < 128;
   return count;
+}
+
+// A button that works is drawn in colour: Prev, Next and Reload are not the theme's grey arrows,
+// which look as a disabled button does.
+TEST(RibbonImages, PageMoveAndReloadAreDrawnInColour) {
+  for (const auto &[id, label] : {std::pair{33059, "Prev"}, {33060, "Next"}, {33136, "Reload"}}) {
+    const wxImage image = ribbon::CommandBitmap(id, label, 32).ConvertToImage();
+    int coloured = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x) {
+        const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+        coloured += (!image.HasAlpha() || image.GetAlpha(x, y) > 128) &&
+                    std::max({r, g, b}) - std::min({r, g, b}) > 60;
+      }
+    EXPECT_GT(coloured, 100) << label;
+  }
 }
 
 TEST(RibbonImages, EveryCommandGetsAPictureOfItsSize) {

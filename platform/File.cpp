@@ -303,6 +303,29 @@ PathParts SplitPath(const CString &path) {
   return parts;
 }
 
+CString PathBelowFolder(const CString &path, const CString &folder) {
+  const std::u16string_view text = path.View();
+  std::u16string_view base = folder.View();
+  while (!base.empty() && IsSeparator(base.back()))
+    base.remove_suffix(1);
+  if (base.empty() || text.size() <= base.size() || !IsSeparator(text[base.size()]))
+    return path;
+  const auto fold = [](char16_t ch) -> char16_t {
+    if (IsSeparator(ch))
+      return u'/';
+    return ch >= u'A' && ch <= u'Z' ? char16_t(ch - u'A' + u'a') : ch;
+  };
+  for (std::size_t i = 0; i < base.size(); ++i)
+    if (fold(text[i]) != fold(base[i]))
+      return path;
+  std::u16string below(text.substr(base.size()));
+  std::replace(below.begin(), below.end(), u'/', u'\\');
+  const std::size_t first = below.find_first_not_of(u'\\');
+  if (first == std::u16string::npos)
+    return path; // the folder itself
+  return CString(std::u16string_view(below).substr(first));
+}
+
 fs::path NativePath(const CString &path) {
   std::string text = ToUtf8(path);
   std::replace(text.begin(), text.end(), '\\', '/');

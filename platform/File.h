@@ -112,6 +112,11 @@ struct PathParts {
 
 PathParts SplitPath(const CString &path);
 
+// The path as a name below the folder (letter case and either separator alike; the folder
+// given with or without its last separator), its separators written as backslashes, as names
+// stored in files are; a path outside the folder is returned as given.
+CString PathBelowFolder(const CString &path, const CString &folder);
+
 // The native form of a system path (see the file comment). Components that exist under the
 // asked name are kept; a missing one takes the first entry of its folder that differs only in
 // case; after the first component found neither way the rest is kept as written.

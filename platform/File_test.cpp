@@ -74,6 +74,26 @@ TEST(SplitPath, SplitsLikeTheCRuntime) {
   }
 }
 
+TEST(PathBelowFolder, NamesThePathBelowTheFolderWithBackslashes) {
+  const struct {
+    const char16_t *path, *folder, *below;
+  } cases[] = {
+      {u"/tmp/proj/picture/gamma.svg", u"/tmp/proj\\", u"picture\\gamma.svg"},
+      {u"/tmp/proj/picture/gamma.svg", u"/tmp/proj/", u"picture\\gamma.svg"},
+      {u"/tmp/proj/picture/gamma.svg", u"/tmp/proj", u"picture\\gamma.svg"},
+      {u"C:\\Work\\Proj\\Picture\\A.svg", u"c:\\work\\proj\\", u"Picture\\A.svg"},
+      {u"/tmp/project2/picture/a.svg", u"/tmp/proj/", u"/tmp/project2/picture/a.svg"},
+      {u"/elsewhere/a.svg", u"/tmp/proj/", u"/elsewhere/a.svg"},
+      {u"picture\\a.svg", u"/tmp/proj/", u"picture\\a.svg"},
+      {u"/tmp/proj/", u"/tmp/proj/", u"/tmp/proj/"},
+      {u"/tmp/proj/a.svg", u"", u"/tmp/proj/a.svg"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(ToUtf8(c.path) + " in " + ToUtf8(c.folder));
+    EXPECT_EQ(ToUtf8(PathBelowFolder(c.path, c.folder)), ToUtf8(c.below));
+  }
+}
+
 TEST_F(FileTest, NativePathFallsBackToCaseInsensitiveMatch) {
   Touch("Projects/Plant/Page1.SVG");
   EXPECT_EQ(NativePath(SystemPath("projects/PLANT/page1.svg")),

@@ -91,7 +91,11 @@ wxWindow *BoxParent() {
 } // namespace
 
 int WxUiHost::ShowMessageBox(const CString &text, const CString &caption, unsigned flags) {
-  wxMessageDialog dialog(BoxParent(), ToWx(text), ToWx(caption), DialogStyle(flags));
+  // A box without a caption of its own carries the program's name, as the toolkit would
+  // otherwise title it "Unnamed".
+  const wxString title =
+      caption.IsEmpty() && wxTheApp != nullptr ? wxTheApp->GetAppDisplayName() : ToWx(caption);
+  wxMessageDialog dialog(BoxParent(), ToWx(text), title, DialogStyle(flags));
   return Answer(dialog.ShowModal(), flags);
 }
 

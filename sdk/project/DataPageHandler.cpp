@@ -303,22 +303,39 @@ CX3DHandler *CDataPageHandler::NewX3DPageFile(const char16_t *fileName) {
 bool CDataPageHandler::SaveAsPageFile(const char16_t *newName, const char16_t *oldName) {
   const CString folder = GetFolder();
   const CString target = ResolveRecordPath(folder, newName);
-  CString relative = newName;
-  if (!folder.IsEmpty() && FileNameKey(relative.Left(folder.GetLength())) == FileNameKey(folder))
-    relative = relative.Mid(folder.GetLength());
+  // A path the file dialog gives (native separators) names the page below the project folder
+  // as the project file and the other references name it.
+  CString relative = qm::PathBelowFolder(newName, folder);
   relative.TrimLeft(u'\\');
   if (!CheckRecordFileName(m_pProject, relative))
     return false;
   CSvgHandler *page = nullptr;
   CX3DHandler *page3D = nullptr;
+  CString previous;
   {
     qm::ScopedLock lock(m_lock);
     PageFileStruct *record = FindInMap(oldName);
     if (record == nullptr)
       return false;
+    previous = record->szFileName;
     Rename(record, relative);
     page = record->pSvgHandler.get();
     page3D = record->pX3DHandler.get();
+  }
+  // Under its new name the page is named so wherever it is named: by its title (the active
+  // view, the web copy), its path, and the runtime windows that showed it.
+  if (FileNameKey(previous) != FileNameKey(relative)) {
+    const CString title = qm::SplitPath(relative).name;
+    if (page3D != nullptr) {
+      page3D->SetPageName(title);
+      page3D->SetX3dFileName(target);
+    } else if (page != nullptr) {
+      page->SetPageName(title);
+      page->SetSvgFileName(target);
+      page->SetRelativeFileName(relative);
+    }
+    if (m_pProject != nullptr)
+      m_pProject->RenameWindowPage(previous, relative);
   }
   if (page3D != nullptr) {
     page3D->ExportWebStyleX3D(target);

@@ -8,6 +8,7 @@
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/ScriptParsing.h"
+#include "sdk/svg/SvgNodePgWindow.h"
 #include "tests/support/FinishWithin.h"
 #include "tests/support/SvgPageTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -163,6 +164,48 @@ TEST_F(PageHandler, SaveAsKeepsTheLetterCaseAndTheListPlace) {
   EXPECT_EQ(pages.GetPageClass(u"picture\\new page.svg"), page);
   EXPECT_EQ(pages.GetPageClass(u"picture\\old.svg"), nullptr);
   EXPECT_FALSE(pages.SaveAsPageFile(u"picture\\x.svg", u"picture\\old.svg"));
+}
+
+// The file dialog names the new file natively below a project folder the project keeps with
+// backslashes: the page is renamed below the folder, and the runtime window that showed it and
+// the written project file follow it, while a window of another page keeps its page.
+TEST_F(PageHandler, SaveAsOfANativePathRenamesThePageWhereverItIsNamed) {
+  const std::string native = folder.Path().string();
+  const CString backslashed = qm::FromUtf8(native.substr(0, native.rfind('/')) + "\\" +
+                                           native.substr(native.rfind('/') + 1) + "\\");
+  project.SetProjectPath(backslashed);
+  pages.SetFolder(backslashed);
+  std::filesystem::create_directories(folder.Path() / "picture");
+  CSvgHandler *page = pages.NewPageFile(u"picture\\alpha.svg");
+  ASSERT_NE(page, nullptr);
+  pages.NewPageFile(u"picture\\other.svg");
+  project.AddRuntimeWindow(u"picture\\Alpha.svg", 800, 600);
+  project.AddRuntimeWindow(u"picture\\other.svg", 800, 600);
+
+  ASSERT_TRUE(
+      pages.SaveAsPageFile(qm::FromUtf8(native + "/picture/gamma.svg"), u"picture\\alpha.svg"));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "picture" / "gamma.svg"));
+  EXPECT_EQ(qm::ToUtf8(pages.GetPageList()[0]->szFileName), "picture\\gamma.svg");
+  EXPECT_EQ(pages.GetPageClass(u"picture\\gamma.svg"), page);
+  EXPECT_EQ(qm::ToUtf8(page->GetPageName()), "gamma");
+  EXPECT_EQ(qm::ToUtf8(page->GetRelativeFileName()), "picture\\gamma.svg");
+  ASSERT_EQ(project.GetRuntimeWindowList().size(), 2u);
+  EXPECT_EQ(qm::ToUtf8(project.GetRuntimeWindowList()[0]->Get_xlink_href()), "picture\\gamma.svg");
+  EXPECT_EQ(qm::ToUtf8(project.GetRuntimeWindowList()[1]->Get_xlink_href()), "picture\\other.svg");
+  // Saved in place under the new name, as the page's next save does.
+  EXPECT_TRUE(pages.SaveAsPageFile(u"picture\\gamma.svg", u"picture\\gamma.svg"));
+
+  const std::filesystem::path projectFile = folder.Path() / "p.qmrp";
+  ASSERT_TRUE(project.SaveProject(qm::FromUtf8(projectFile.string())));
+  std::ifstream in(projectFile, std::ios::binary);
+  std::string text;
+  for (char c; in.get(c);)
+    if (c != '\0')
+      text.push_back(c);
+  EXPECT_NE(text.find("<pg-picture xlink:href=\"picture\\gamma.svg\"/>"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("alpha"), std::string::npos) << text;
+  EXPECT_EQ(text.find(native), std::string::npos) << text;
 }
 
 TEST_F(PageHandler, DeletedPagesLeaveEveryViewFirst) {

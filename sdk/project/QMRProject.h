@@ -590,6 +590,9 @@ public:
   void ChangePicture(const CString &viewId, const CString &fileName);
   // Appends a window record of the page and size; the project becomes modified.
   void AddRuntimeWindow(const CString &fileName, float width, float height) override;
+  // The window records that show the page under its old name (letter case aside) show it
+  // under the new one; the project becomes modified when one did.
+  void RenameWindowPage(const CString &oldName, const CString &newName);
   // Sets both rectangles of the first window record with that id (and the runtime view's child
   // window); false for none. Safe on any thread, as GetWindowRectByName.
   bool SetWindowRectByName(const CString &id, int x, int y, int width, int height);

@@ -181,6 +181,8 @@ bool CQMRProject::LoadProject(const CString &fileName) {
 void CQMRProject::CloseProject() {
   SetRuntimeView(nullptr);
   m_taskManager->CloseTasks();
+  // The run time belongs to the project closed: the next one starts at zero.
+  m_clock.SetElapsed(0);
   // The servers read the tags and devices that FreeMaps frees.
   if (m_network)
     m_network->CloseServers();

@@ -225,6 +225,17 @@ void RecordMessage(const char16_t *message, const char16_t *extra) {
   g_hostMessages.push_back(qm::Utf16ToUtf8(message) + "|" + qm::Utf16ToUtf8(extra));
 }
 
+// The one project object serves project after project: the run time of the project closed does
+// not carry into the next.
+TEST(ProjectCloseTest, TheRunTimeStartsAgainAtZero) {
+  CQMRProject project;
+  project.SetTimeMode(ProjectTimeMode::Elapsed);
+  project.SetProjectTimeCounter(12345);
+  EXPECT_EQ(project.GetCurrentTime(), 12345ull * 10000);
+  project.CloseProject();
+  EXPECT_EQ(project.GetCurrentTime(), 0ull);
+}
+
 TEST(ProjectReportTest, MessagesReachTheHostAndTheShownDebugWindow) {
   FakeWindows windows;
   CQMRProject project;

@@ -4,6 +4,7 @@
 
 #include "platform/Ui.h"
 #include "sdk/project/DataPageHandler.h"
+#include "sdk/project/PageFileRecords.h"
 #include "sdk/project/QMRView.h"
 #include "sdk/project/ViewWindows.h"
 #include "sdk/svg/SvgHandler.h"
@@ -61,6 +62,21 @@ void CQMRProject::AddRuntimeWindow(const CString &fileName, float width, float h
     m_runtimeWindows.push_back(std::move(window));
   }
   SetModifyProject(true);
+}
+
+void CQMRProject::RenameWindowPage(const CString &oldName, const CString &newName) {
+  const CString key = FileNameKey(oldName);
+  bool renamed = false;
+  {
+    std::lock_guard lock(m_runtimeWindowMutex);
+    for (const auto &window : m_runtimeWindows)
+      if (FileNameKey(CString(window->Get_xlink_href())) == key) {
+        window->Set_xlink_href(newName);
+        renamed = true;
+      }
+  }
+  if (renamed)
+    SetModifyProject(true);
 }
 
 bool CQMRProject::SetWindowRectByName(const CString &id, int x, int y, int width, int height) {

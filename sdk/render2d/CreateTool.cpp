@@ -183,8 +183,7 @@ void CCreateTool::Press(gfx::Point2F point) {
   m_engine.m_bTextEditing = false;
   m_engine.m_pEditedText = nullptr;
   m_engine.m_creation.start = point;
-  gfx::Matrix3x2 toPage = m_engine.m_viewTransform;
-  const gfx::Point2F at = toPage.Invert() ? toPage.TransformPoint(point) : gfx::Point2F{0, 0};
+  const gfx::Point2F at = m_engine.ViewToPage(point);
   if (DrawingTool::DrawsPath(tool)) {
     CreatePathObject(tool, at);
     return;
@@ -209,17 +208,17 @@ void CCreateTool::Press(gfx::Point2F point) {
     if (m_engine.CreateRenderObject(made)) {
       m_engine.m_bTextEditing = true;
       m_engine.m_pEditedText = made;
-      m_engine.RenderNode(m_engine.m_viewTransform, made, nullptr, nullptr,
+      m_engine.RenderNode(m_engine.ContentTransform(), made, nullptr, nullptr,
                           m_engine.GetRenderTarget());
     }
     return;
   }
   if (tool == DrawingTool::kSymbol) {
     // The symbol's parts drawn too: where they lie inside it places the instance.
-    m_engine.RenderTree(m_engine.m_viewTransform, made, nullptr, nullptr,
+    m_engine.RenderTree(m_engine.ContentTransform(), made, nullptr, nullptr,
                         m_engine.GetRenderTarget());
     PlaceInstanceAt(made, at);
-    m_engine.RenderTree(m_engine.m_viewTransform, made, nullptr, nullptr,
+    m_engine.RenderTree(m_engine.ContentTransform(), made, nullptr, nullptr,
                         m_engine.GetRenderTarget());
     return;
   }
@@ -325,8 +324,7 @@ void CCreateTool::Move(gfx::Point2F point, bool final) {
     }
     break;
   case DrawingTool::kSymbol: {
-    gfx::Matrix3x2 toPage = m_engine.m_viewTransform;
-    PlaceInstanceAt(node, toPage.Invert() ? toPage.TransformPoint(point) : gfx::Point2F{0, 0});
+    PlaceInstanceAt(node, m_engine.ViewToPage(point));
     break;
   }
   case DrawingTool::kContour:

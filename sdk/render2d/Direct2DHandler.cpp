@@ -268,9 +268,7 @@ void CDirect2DHandler::DrawPageTree(gfx::RenderTarget *onTarget) {
   } else if (CSvgNodeBase *root = m_pSvgHandler->GetRootObject()) {
     DrawPageBackground(root, onTarget);
     // A drawing with a viewBox draws its content in viewBox units, mapped onto the page.
-    const auto *svg = NodeCast<CSvgNodeSvg>(root);
-    RenderTree(svg != nullptr ? svg->ViewBoxTransform() * m_viewTransform : m_viewTransform, root,
-               nullptr, nullptr, onTarget);
+    RenderTree(ContentTransform(), root, nullptr, nullptr, onTarget);
   }
 }
 

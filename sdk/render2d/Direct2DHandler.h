@@ -172,6 +172,10 @@ public:
   void OnMouseMove(int x, int y) override;
   // Both zooms; a zoom of 0, below 0 or not finite is refused and reported (false).
   bool SetZoomScale(float zoom);
+  // The transform of the page's top-level content: the view's, after the page's own viewBox
+  // mapping where the page has one (a drawing from another tool), so that what the pointer
+  // places lands where the page draws it.
+  gfx::Matrix3x2 ContentTransform() const;
   gfx::Point2F ViewToPage(gfx::Point2F viewPoint) const;
   static gfx::Point2F ViewToPage(gfx::Matrix3x2 view, gfx::Point2F viewPoint);
   gfx::Point2F ViewToLocal(gfx::Point2F viewPoint, const CQmrObject &object) const;

@@ -12,10 +12,13 @@
 #include "sdk/render2d/SelectionMoveTool.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodePoly.h"
 
 namespace {
 
 constexpr int kKeyEscape = 27;
+constexpr int kKeyReturn = 13;
 constexpr int kKeyDelete = 46;
 
 // The tools that make a node of their own type.
@@ -61,7 +64,7 @@ const std::vector<gfx::Point2F> &CDirect2DHandler::GetLinkPoints() const {
 bool CDirect2DHandler::MakeAndDrawOnce(CSvgNodeBase *node) {
   if (!CreateRenderObject(node))
     return false;
-  RenderNode(m_viewTransform, node, nullptr, nullptr, GetRenderTarget());
+  RenderNode(ContentTransform(), node, nullptr, nullptr, GetRenderTarget());
   return true;
 }
 
@@ -95,6 +98,9 @@ void CDirect2DHandler::FinishToolCreation(gfx::Point2F point) {
 }
 
 void CDirect2DHandler::HandleKeyCommand(int key, KeyPhase phase) {
+  // Enter (the keypad's too) ends a polyline or polygon in progress as Escape does.
+  if (key == kKeyReturn && m_creation.inProgress && NodeCast<CSvgNodePoly>(m_creation.node))
+    key = kKeyEscape;
   // Escape acts on its press: its release would clear the selection the press just made.
   if (key == kKeyEscape && phase != KeyPhase::Release) {
     m_nCurrentTool = m_pProject != nullptr ? m_pProject->GetSelectTool() : DrawingTool::kSelect;

@@ -211,6 +211,52 @@ TEST(Direct2DHandlerCreateTest, EachToolLeavesItsElementAtThePressOneCreateStepA
   }
 }
 
+// A drawing from another tool sizes its root in points and draws its content in viewBox units
+// (282pt over a viewBox of 282 is 376 pixels): a shape drawn on it lands under the pointer, at
+// every zoom, and is sized in the units the page draws it in.
+TEST(Direct2DHandlerCreateTest, ShapesOnAPageWithAViewBoxLandUnderThePointer) {
+  const struct {
+    int tool;
+    float zoom;
+    const char *gestures;
+    const char *expected;
+  } cases[] = {
+      {DEF_NODE_RECT, 1, "d 120 80 m 220 160 u 220 160", "rect 75 60 @90,60"},
+      {DEF_NODE_RECT, 2, "d 120 80 m 220 160 u 220 160", "rect 37.5 30 @45,30"},
+      {DEF_NODE_LINE, 1, "d 120 80 m 160 120 u 160 120", "line 30 30 @90,60"},
+      {DEF_NODE_POLYLINE, 1, "d 120 80 m 160 80 u 160 80 d 160 80 k 27",
+       "polyline 0,0 30.000000,0.000000 @90,60"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.gestures);
+    qm::test::RenderTestPage f{400, 300, "viewBox=\"0 0 300 225\""};
+    CQMRProject project;
+    f.engine.SetProject(&project);
+    f.engine.SetZoomScale(c.zoom);
+    f.Render();
+    project.SetSelectTool(c.tool, CString(), CString());
+    std::istringstream in(c.gestures);
+    for (std::string g; in >> g;) {
+      int x = 0, y = 0;
+      in >> x;
+      if (g == "k") {
+        f.engine.OnKeyDown(x);
+        f.engine.OnKeyUp(x);
+        continue;
+      }
+      in >> y;
+      if (g == "d")
+        f.engine.OnLButtonDown(x, y);
+      else if (g == "m")
+        f.engine.OnMouseMove(x, y);
+      else
+        f.engine.OnLButtonUp(x, y);
+      f.Render();
+    }
+    EXPECT_EQ(Describe(f.LastChild()), c.expected);
+  }
+}
+
 TEST(Direct2DHandlerCreateTest, PresetShapesKeepTheSignOfASmallDragButTheSquareKindDoesNot) {
   struct Case {
     int kind;
@@ -266,7 +312,13 @@ TEST(Direct2DHandlerCreateTest, PolylinePressesAddPointsUntilEscapeKeepsThemReco
        "polyline 0,0 50.000000,0.000000 50.000000,50.000000 @100,80"},
       {DEF_NODE_POLYGON, "d 100 80 m 150 80 u 150 80 d 150 80 m 150 130 u 150 130 d 150 130 k 27",
        "polygon 0,0 50.000000,0.000000 50.000000,50.000000 @100,80"},
+      // Enter, the keypad's as well (both reach the engine as 13), ends it as Escape does.
+      {DEF_NODE_POLYLINE, "d 100 80 m 150 80 u 150 80 d 150 80 m 150 130 u 150 130 d 150 130 k 13",
+       "polyline 0,0 50.000000,0.000000 50.000000,50.000000 @100,80"},
+      {DEF_NODE_POLYGON, "d 100 80 m 150 80 u 150 80 d 150 80 m 150 130 u 150 130 d 150 130 k 13",
+       "polygon 0,0 50.000000,0.000000 50.000000,50.000000 @100,80"},
       {DEF_NODE_POLYLINE, "d 100 80 u 100 80 k 27", "gone"},
+      {DEF_NODE_POLYLINE, "d 100 80 u 100 80 k 13", "gone"},
       {DEF_NODE_POLYLINE, "d 100 80 m 150 80 u 150 80 d 150 80 m 150 130 k 46", "gone"},
   };
   for (const Case &c : cases) {

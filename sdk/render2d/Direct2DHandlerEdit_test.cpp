@@ -305,6 +305,7 @@ TEST(Direct2DHandlerEditTest, ADragIsOneUndoStepAndAClickNone) {
 }
 
 constexpr int kPie = 208;
+constexpr int kPresetSmiley = 131;
 
 // A selected preset path from (20, 20) of 160 x 100, drawn so that its handles are placed.
 struct PresetPage {
@@ -328,8 +329,9 @@ struct PresetPage {
 };
 
 TEST(Direct2DHandlerEditTest, AngleAndAdjustHandlesDragThroughTheEngineAsThePathMovesThem) {
-  // A pie's angle handles and the adjust handles of three presets, the arrow's four among them.
-  for (const int kind : {kPie, 100, 101, kPresetArrow}) {
+  // A pie's angle handles and the adjust handles of four presets, the arrow's four among them
+  // and the smiley's mouth.
+  for (const int kind : {kPie, 100, 101, kPresetArrow, kPresetSmiley}) {
     PresetPage probe(kind);
     ASSERT_EQ(probe.node->GetExtType(), kind);
     const CQmrPath &drawn = probe.Path();

@@ -145,7 +145,7 @@ bool CDirect2DHandler::PasteText(const CString &text) {
   if (CreateRenderObject(node)) {
     m_bTextEditing = true;
     m_pEditedText = node;
-    RenderNode(m_viewTransform, node, nullptr, nullptr, GetRenderTarget());
+    RenderNode(ContentTransform(), node, nullptr, nullptr, GetRenderTarget());
   }
   m_creation.unrecorded = false;
   m_creation.node = nullptr;

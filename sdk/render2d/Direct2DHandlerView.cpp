@@ -6,6 +6,8 @@
 #include "sdk/render2d/QmrText.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeCast.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
 #include <cmath>
@@ -84,8 +86,15 @@ void CDirect2DHandler::ScrollTo(bool horizontal, float position) {
     SetPan(m_fPanX, -position);
 }
 
+gfx::Matrix3x2 CDirect2DHandler::ContentTransform() const {
+  if (m_pComponentRoot == nullptr && m_pSvgHandler != nullptr)
+    if (const auto *svg = NodeCast<CSvgNodeSvg>(m_pSvgHandler->GetRootObject()))
+      return svg->ViewBoxTransform() * m_viewTransform;
+  return m_viewTransform;
+}
+
 gfx::Point2F CDirect2DHandler::ViewToPage(gfx::Point2F viewPoint) const {
-  return ViewToPage(m_viewTransform, viewPoint);
+  return ViewToPage(ContentTransform(), viewPoint);
 }
 
 gfx::Point2F CDirect2DHandler::ViewToPage(gfx::Matrix3x2 view, gfx::Point2F viewPoint) {

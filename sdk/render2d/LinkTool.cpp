@@ -440,7 +440,7 @@ gfx::Point2F CLinkTool::GetNearestEdgeAnchor(gfx::Point2F point, CSvgNodeBase *n
   const gfx::Point2F view =
       object->renderTransform.TransformPoint({box.left + offset.x, box.top + offset.y});
   gfx::Matrix3x2 back =
-      reference != nullptr ? reference->renderTransform : m_engine.m_viewTransform;
+      reference != nullptr ? reference->renderTransform : m_engine.ContentTransform();
   return back.Invert() ? back.TransformPoint(view) : gfx::Point2F{0, 0};
 }
 

@@ -138,7 +138,9 @@ void CSvgNodeSvg::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
       line.Format(u"%s\t%s=\"%s\"\n", lead, item.name,
                   CString(SavedNumberText(u"%g", item.value).c_str()));
     else
-      line.Format(u"%s\t%s=\"%4.0f\"\n", lead, item.name, item.value);
+      // Whole units without the padding of a fixed width: a length with a blank before it is
+      // no SVG length, and other readers refuse it.
+      line.Format(u"%s\t%s=\"%.0f\"\n", lead, item.name, item.value);
     WriteText(file, line);
   }
   const struct {

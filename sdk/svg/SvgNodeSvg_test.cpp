@@ -36,9 +36,10 @@ TEST(SvgNodeSvg, SetAttributeTable) {
       {u"pg-libraryname", u"lib<a>", u"\tpg-libraryname=\"lib&lt;a&gt;\"\n"},
       {u"pg-create-time", u"2026-12-15 05:00", u"\tpg-create-time=\"2026-12-15 05:00\"\n"},
       {u"pg-path", u"c:\\p\\", u""},
-      {u"width", u"800", u"\twidth=\" 800\"\n"},
+      {u"width", u"800", u"\twidth=\"800\"\n"},
+      {u"width", u"15", u"\twidth=\"15\"\n"},
       {u"width", u"1920.6", u"\twidth=\"1921\"\n"},
-      {u"height", u"600px", u"\theight=\" 600\"\n"},
+      {u"height", u"600px", u"\theight=\"600\"\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(qm::ToUtf8(CString(c.name)));
@@ -76,7 +77,7 @@ TEST(SvgNodeSvg, SavesIdentityAndSizeInOrderWithPrefix) {
   node.Set_pg_classname(u"c");
   EXPECT_EQ(SavedText(node),
             kGraphicPieces + kHeadLines +
-                u"\tpg-classname=\"c\"\n\tpg-create-time=\"t\"\n\twidth=\" 100\"\n");
+                u"\tpg-classname=\"c\"\n\tpg-create-time=\"t\"\n\twidth=\"100\"\n");
   const std::u16string prefixed = SavedText(node, u"#");
   EXPECT_NE(prefixed.find(u"#\n\tquillmar-version"), std::u16string::npos);
   EXPECT_NE(prefixed.find(u"#\twidth"), std::u16string::npos);

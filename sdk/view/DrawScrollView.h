@@ -282,6 +282,9 @@ private:
   std::array<MouseCallBack, 8> m_mouseCallBacks{};
   MouseWheelCallBack m_wheelCallBack = nullptr;
   float m_fPasteOffset = 15.0f;
+  // The clipboard letter (C, V or X) last pressed here while Control was down, until its
+  // release: a hand that lets Control go a moment before the letter still means the chord.
+  int m_nClipboardChordKey = 0;
   FontState m_fontState;
   // Changed on the user-interface thread; the lock lets the deleting thread ask about them.
   mutable std::mutex m_tableMutex;

@@ -296,14 +296,21 @@ void CDrawScrollView::OnKey(wxKeyEvent &event) {
   if (key == qm::view::kVkEscape || key == qm::view::kVkReturn)
     SendKeyToParent(event);
   const unsigned flags = qm::view::KeyFlags(event);
+  const bool clipboardKey =
+      key == 'C' || key == 'c' || key == 'V' || key == 'v' || key == 'X' || key == 'x';
   if (event.GetEventType() == wxEVT_KEY_DOWN) {
     if (key == qm::view::kVkF1)
       ShowTargetTaskHelp();
+    m_nClipboardChordKey = clipboardKey && event.RawControlDown() ? key : 0;
     PostKey(kRequestKeyDown, key, kKeyDownParam, flags);
     return;
   }
-  if (event.RawControlDown() &&
-      (key == 'C' || key == 'c' || key == 'V' || key == 'v' || key == 'X' || key == 'x')) {
+  // Only a chord whose press came here too: where a host's accelerator took the press, the
+  // host made the command already.
+  const bool chord = clipboardKey && key == m_nClipboardChordKey;
+  if (key == m_nClipboardChordKey)
+    m_nClipboardChordKey = 0;
+  if (chord) {
     // A running page (edit operation mode off) is never cut or pasted into from the keyboard.
     const bool editing = m_bEditOperationMode.load();
     if (CQMRView *facade = FindFacade()) {

@@ -343,6 +343,13 @@ TEST(DrawScrollViewInputTest, ClipboardKeysOfARunningPageOnlyCopy) {
     SCOPED_TRACE(std::string(c.editing ? "editing " : "running ") + char(c.key));
     InputWindow w;
     w.f.view->SetEditOperationMode(c.editing);
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = c.key;
+    down.SetControlDown(true);
+    down.SetEventObject(w.canvas);
+    w.canvas->GetEventHandler()->ProcessEvent(down);
+    w.f.Barrier();
+    g_log.clear();
     wxKeyEvent up(wxEVT_KEY_UP);
     up.m_keyCode = c.key;
     up.SetControlDown(true);
@@ -350,6 +357,47 @@ TEST(DrawScrollViewInputTest, ClipboardKeysOfARunningPageOnlyCopy) {
     w.canvas->GetEventHandler()->ProcessEvent(up);
     w.f.Barrier();
     EXPECT_EQ(InputWindow::Input(), c.expected);
+  }
+}
+
+// Control let go a moment before the letter (as xdotool's "key ctrl+c" and a quick hand do):
+// the letter's release still makes the chord's command; a letter pressed without Control does
+// not, nor a release whose press went elsewhere (a host's accelerator that made the command).
+TEST(DrawScrollViewInputTest, ClipboardChordCountsFromTheLettersPress) {
+  const struct {
+    bool controlAtPress, controlAtRelease;
+    int key;
+    Lines expected;
+  } cases[] = {
+      {true, false, 'C', {"copy"}}, {true, false, 'V', {"paste"}}, {true, false, 'X', {"cut"}},
+      {false, false, 'V', {}},      {false, true, 'V', {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(1, char(c.key)) + (c.controlAtPress ? " pressed with Control" : ""));
+    InputWindow w;
+    // The letter's press, Control's own release when it goes first, the letter's release.
+    const struct {
+      wxEventType type;
+      int code;
+      bool control;
+    } events[] = {{wxEVT_KEY_DOWN, c.key, c.controlAtPress},
+                  {wxEVT_KEY_UP, c.controlAtRelease ? 0 : int(WXK_CONTROL), false},
+                  {wxEVT_KEY_UP, c.key, c.controlAtRelease}};
+    for (const auto &e : events) {
+      if (e.code == 0)
+        continue;
+      wxKeyEvent key(e.type);
+      key.m_keyCode = e.code;
+      key.SetControlDown(e.control);
+      key.SetEventObject(w.canvas);
+      w.canvas->GetEventHandler()->ProcessEvent(key);
+    }
+    w.f.Barrier();
+    Lines clipboard;
+    for (const std::string &entry : InputWindow::Input())
+      if (entry == "copy" || entry == "cut" || entry == "paste")
+        clipboard.push_back(entry);
+    EXPECT_EQ(clipboard, c.expected);
   }
 }
 

@@ -367,9 +367,8 @@ void ProgramRoad::AddPicturePage(const std::string &name) {
   ASSERT_TRUE(m_x->WaitForFocus(newItem));
   Snap("06-newitem");
   m_x->Type(name);
-  // On to Create.
-  m_x->Keys({XK_Tab});
-  m_x->Keys({XK_space});
+  // Return presses Create.
+  m_x->Keys({XK_Return});
   const std::string file = name + ".svg";
   ASSERT_TRUE(m_x->WaitUntil([&] { return !FilesEndingWith(projectFolder, file).empty(); },
                              projectFolder.string()))

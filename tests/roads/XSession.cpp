@@ -474,6 +474,17 @@ void XSession::Keys(std::initializer_list<XKeySym> keys) {
   Sync();
 }
 
+void XSession::KeysReleasedInOrder(std::initializer_list<XKeySym> keys) {
+  std::vector<KeyCode> codes;
+  for (XKeySym key : keys)
+    codes.push_back(XKeysymToKeycode(m_display, key));
+  for (KeyCode code : codes)
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+  for (KeyCode code : codes)
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+  Sync();
+}
+
 void XSession::Type(const std::string &text) {
   const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
   for (const char c : text) {

@@ -97,6 +97,9 @@ public:
   void Drag(int fromX, int fromY, int toX, int toY);
   // The keys pressed in order and released in reverse (a chord such as Control+S).
   void Keys(std::initializer_list<XKeySym> keys);
+  // The keys pressed in order and released in the same order: the modifier of a chord let go
+  // before its letter, as a quick hand and xdotool's "key ctrl+c" do.
+  void KeysReleasedInOrder(std::initializer_list<XKeySym> keys);
   // Each character of the text (printable ASCII) typed as its key, with Shift where the
   // keyboard needs it.
   void Type(const std::string &text);

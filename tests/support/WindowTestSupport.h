@@ -102,7 +102,8 @@ private:
   int m_line;
 };
 
-// The expectation of a message box of exactly that text (UTF-8), answered with the wx id.
+// The expectation of a message box of exactly that text (UTF-8), answered with the wx id. Every
+// box carries a title (the toolkit would show an untitled one as "Unnamed").
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox> {
 public:
   ExpectMessageBox(std::string text, int answer) : m_text(std::move(text)), m_answer(answer) {}
@@ -110,6 +111,7 @@ public:
 protected:
   int OnInvoked(wxMessageDialog *dialog) const override {
     EXPECT_EQ(dialog->GetMessage().utf8_string(), m_text);
+    EXPECT_FALSE(dialog->GetTitle().empty()) << "the box \"" << m_text << "\" has no title";
     return m_answer;
   }
   wxString GetDefaultDescription() const override {
