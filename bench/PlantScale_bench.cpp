@@ -5,6 +5,7 @@
 // - open: the project file loaded until the first page's first frame is painted in its view;
 // - memory: the resident bytes the open project holds;
 // - save: the project file and every page written;
+// - close: the view and the project closed;
 // - running with the first page open: tick interval p50/p99, the worker's CPU time per tick
 //   and one redraw of the open page.
 // Beside them the anchors: a bare pugixml parse of every page file and bare Lua running the
@@ -12,6 +13,7 @@
 // to the same at 10 pages (figures of the one open page as they are): growth that stays
 // linear keeps them near 1 (goal 1.2).
 #include "AnchorRatio.h"
+#include "DurableWrite.h"
 #include "TickIntervals.h"
 #include "WxBenchMain.h"
 
@@ -41,9 +43,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pthread.h>
@@ -187,7 +191,8 @@ double BareLuaMilliseconds(int pages) {
 
 struct Figures {
   double open = 0, memory = 0, save = 0, tickP50 = 0, tickP99 = 0, cpuPerTick = 0, redraw = 0;
-  double pugixml = 0, lua = 0;
+  double close = 0;
+  double pugixml = 0, lua = 0, durableWrite = 0;
 };
 std::map<int, Figures> g_figures;
 
@@ -219,14 +224,19 @@ struct PlantWindow {
     window->RequestRender();
     return PumpUntil([&] { return window->GetPaintedFrame() > 0; });
   }
+  // Closes the view and the project.
+  void Close() {
+    if (!project)
+      return;
+    project->SetRuntimeFlag(false);
+    if (view != nullptr)
+      project->Rendezvous(kRequestDestroyView, [&] { project->RemoveView(view); });
+    view = nullptr;
+    SetActiveProject(nullptr);
+    project.reset();
+  }
   ~PlantWindow() {
-    if (project) {
-      project->SetRuntimeFlag(false);
-      if (view != nullptr)
-        project->Rendezvous(kRequestDestroyView, [&] { project->RemoveView(view); });
-      SetActiveProject(nullptr);
-      project.reset();
-    }
+    Close();
     frame->Destroy();
     SetViewWindowFactory(previous);
   }
@@ -248,6 +258,15 @@ void BM_PlantScale(benchmark::State &state) {
   });
   f.lua = BareLuaMilliseconds(pages);
 
+  // The process's first window and page pay for the window, font and drawing libraries'
+  // set-up, which a plant of any size pays once: a first open goes untimed.
+  static bool warmed = false;
+  if (!warmed) {
+    PlantWindow plant;
+    PumpUntil([&] { return plant.frame->IsShownOnScreen(); });
+    plant.Open(projectFile);
+    warmed = true;
+  }
   for (auto _ : state) {
     const double residentBefore = ResidentMegabytes();
     PlantWindow plant;
@@ -314,6 +333,22 @@ void BM_PlantScale(benchmark::State &state) {
         }
       });
     });
+    f.close = Milliseconds([&] { plant.Close(); });
+  }
+  // The save's floor: the saved files' bytes written durably again, one by one.
+  {
+    std::vector<std::pair<fs::path, std::vector<char>>> files;
+    for (const auto &entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file()) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(folder / "anchor.svg",
+                           std::vector<char>(std::istreambuf_iterator<char>(in),
+                                             std::istreambuf_iterator<char>()));
+      }
+    f.durableWrite = Milliseconds([&] {
+      for (const auto &[target, bytes] : files)
+        DurableWrite(target, bytes);
+    });
   }
   fs::remove_all(folder);
 
@@ -327,7 +362,14 @@ void BM_PlantScale(benchmark::State &state) {
   state.counters["redraw_ms"] = f.redraw;
   state.counters["pugixml_all_ms"] = f.pugixml;
   state.counters["bare_lua_all_ms"] = f.lua;
+  state.counters["close_ms"] = f.close;
+  state.counters["close_per_page_ms"] = f.close / pages;
+  state.counters["durable_write_all_ms"] = f.durableWrite;
   state.counters["open_to_pugixml"] = f.open / f.pugixml;
+  state.counters["save_to_durable_write"] = f.save / f.durableWrite;
+  state.counters["open_per_page_ms"] = f.open / pages;
+  state.counters["memory_per_page_MiB"] = f.memory / pages;
+  state.counters["save_per_page_ms"] = f.save / pages;
   const auto base = g_figures.find(10);
   if (pages == 10 || base == g_figures.end())
     return;
@@ -336,12 +378,14 @@ void BM_PlantScale(benchmark::State &state) {
   state.counters["open_per_page_ratio"] = f.open * scale / b.open;
   state.counters["memory_per_page_ratio"] = f.memory * scale / b.memory;
   state.counters["save_per_page_ratio"] = f.save * scale / b.save;
+  state.counters["close_per_page_ratio"] = f.close * scale / b.close;
   state.counters["tick_p50_ratio"] = f.tickP50 / b.tickP50;
   state.counters["tick_p99_ratio"] = f.tickP99 / b.tickP99;
   state.counters["worker_cpu_ratio"] = f.cpuPerTick / b.cpuPerTick;
   state.counters["redraw_ratio"] = f.redraw / b.redraw;
   state.counters["pugixml_per_page_ratio"] = f.pugixml * scale / b.pugixml;
   state.counters["bare_lua_per_page_ratio"] = f.lua * scale / b.lua;
+  state.counters["durable_write_per_page_ratio"] = f.durableWrite * scale / b.durableWrite;
   state.counters["goal"] = 1.2;
 }
 BENCHMARK(BM_PlantScale)
