@@ -191,7 +191,7 @@ double BareLuaMilliseconds(int pages) {
 
 struct Figures {
   double open = 0, memory = 0, save = 0, tickP50 = 0, tickP99 = 0, cpuPerTick = 0, redraw = 0;
-  double close = 0;
+  double close = 0, saveCpu = 0;
   double pugixml = 0, lua = 0, durableWrite = 0;
 };
 std::map<int, Figures> g_figures;
@@ -321,7 +321,10 @@ void BM_PlantScale(benchmark::State &state) {
     f.redraw =
         MedianMilliseconds(9, [&] { qmr::RunOnWorker(&project, [engine] { engine->Render(); }); });
 
-    f.save = Milliseconds([&] {
+    // The save and its floor, the saved files' bytes written durably again one by one, take
+    // turns so that both meet the same load of the shared disk; the medians are compared. The
+    // worker's CPU time of a save is beside them: the disk's share is not in it.
+    const auto save = [&] {
       qmr::RunOnWorker(&project, [&] {
         project.SaveProject(qm::FromUtf8(projectFile.string()));
         for (const auto &record : project.GetPageHandler().GetPageList()) {
@@ -332,23 +335,29 @@ void BM_PlantScale(benchmark::State &state) {
           record->pSvgHandler->SaveSvgFile(path);
         }
       });
-    });
+    };
+    std::vector<double> saves, writes, saveCpu;
+    for (int round = 0; round < 3; ++round) {
+      const double cpuAtStart = CpuMilliseconds(workerClock);
+      saves.push_back(Milliseconds(save));
+      saveCpu.push_back(CpuMilliseconds(workerClock) - cpuAtStart);
+      std::vector<std::pair<fs::path, std::vector<char>>> files;
+      for (const auto &entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().filename() != "anchor.svg") {
+          std::ifstream in(entry.path(), std::ios::binary);
+          files.emplace_back(folder / "anchor.svg",
+                             std::vector<char>(std::istreambuf_iterator<char>(in),
+                                               std::istreambuf_iterator<char>()));
+        }
+      writes.push_back(Milliseconds([&] {
+        for (const auto &[target, bytes] : files)
+          DurableWrite(target, bytes);
+      }));
+    }
+    f.save = Median(saves);
+    f.saveCpu = Median(saveCpu);
+    f.durableWrite = Median(writes);
     f.close = Milliseconds([&] { plant.Close(); });
-  }
-  // The save's floor: the saved files' bytes written durably again, one by one.
-  {
-    std::vector<std::pair<fs::path, std::vector<char>>> files;
-    for (const auto &entry : fs::recursive_directory_iterator(folder))
-      if (entry.is_regular_file()) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        files.emplace_back(folder / "anchor.svg",
-                           std::vector<char>(std::istreambuf_iterator<char>(in),
-                                             std::istreambuf_iterator<char>()));
-      }
-    f.durableWrite = Milliseconds([&] {
-      for (const auto &[target, bytes] : files)
-        DurableWrite(target, bytes);
-    });
   }
   fs::remove_all(folder);
 
@@ -362,6 +371,7 @@ void BM_PlantScale(benchmark::State &state) {
   state.counters["redraw_ms"] = f.redraw;
   state.counters["pugixml_all_ms"] = f.pugixml;
   state.counters["bare_lua_all_ms"] = f.lua;
+  state.counters["save_worker_cpu_ms"] = f.saveCpu;
   state.counters["close_ms"] = f.close;
   state.counters["close_per_page_ms"] = f.close / pages;
   state.counters["durable_write_all_ms"] = f.durableWrite;
@@ -378,6 +388,7 @@ void BM_PlantScale(benchmark::State &state) {
   state.counters["open_per_page_ratio"] = f.open * scale / b.open;
   state.counters["memory_per_page_ratio"] = f.memory * scale / b.memory;
   state.counters["save_per_page_ratio"] = f.save * scale / b.save;
+  state.counters["save_cpu_per_page_ratio"] = f.saveCpu * scale / b.saveCpu;
   state.counters["close_per_page_ratio"] = f.close * scale / b.close;
   state.counters["tick_p50_ratio"] = f.tickP50 / b.tickP50;
   state.counters["tick_p99_ratio"] = f.tickP99 / b.tickP99;
