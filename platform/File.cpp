@@ -59,14 +59,33 @@ bool MatchesPattern(std::u16string_view name, std::u16string_view pattern) {
   return p == pattern.size();
 }
 
+// The entry name folded to lower case into folded, without a text of its own for the common
+// plain-ASCII name; false for any other name, which the caller folds itself. A folder is
+// scanned whole for each name looked up in it, so its entries must cost little each.
+bool FoldAsciiName(const std::string &name, std::u16string &folded) {
+  folded.clear();
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return false;
+    }
+    folded.push_back(static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+  }
+  return true;
+}
+
 // The entry of folder whose name equals name but for case; empty when there is none.
 fs::path FindNoCase(const fs::path &folder, const fs::path &name) {
-  const CString wanted = NameOf(name);
+  CString wanted = NameOf(name);
+  wanted.MakeLower();
   std::error_code ec;
   std::vector<fs::path> matches;
+  std::u16string folded;
   for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
        !ec && it != end; it.increment(ec)) {
-    if (NameOf(it->path()).CompareNoCase(wanted) == 0) {
+    const std::string entry = it->path().filename().string();
+    const bool same = FoldAsciiName(entry, folded) ? folded == wanted.View()
+                                                   : FromUtf8(entry).CompareNoCase(wanted) == 0;
+    if (same) {
       matches.push_back(it->path().filename());
     }
   }
@@ -377,16 +396,23 @@ std::vector<CString> MatchingNames(const CString &pattern, bool foldersToo, bool
   std::vector<CString> names;
   std::error_code ec;
   const fs::path folder = native.parent_path().empty() ? fs::path(".") : native.parent_path();
+  std::u16string ascii;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError) && !(foldersToo && it->is_directory(typeError))) {
       continue;
     }
-    const CString name = NameOf(it->path());
-    CString folded = name;
-    folded.MakeLower();
-    if (MatchesPattern(folded.View(), wanted.View())) {
-      names.push_back(name);
+    const std::string entry = it->path().filename().string();
+    bool matches = false;
+    if (FoldAsciiName(entry, ascii)) {
+      matches = MatchesPattern(ascii, wanted.View());
+    } else {
+      CString folded = FromUtf8(entry);
+      folded.MakeLower();
+      matches = MatchesPattern(folded.View(), wanted.View());
+    }
+    if (matches) {
+      names.push_back(FromUtf8(entry));
       if (first)
         break;
     }
