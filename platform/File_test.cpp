@@ -105,6 +105,13 @@ TEST_F(FileTest, NamesBeyondAsciiMatchButForCaseToo) {
   EXPECT_EQ(FindFiles(SystemPath("Pages/*.SVG")),
             (std::vector<CString>{u"plain.svg", u"Ärger.SVG", u"화면.svg"}));
   EXPECT_FALSE(PathExists(SystemPath("Pages/ärger.sv")));
+
+  // A link counts as what it leads to; one that leads nowhere is no file.
+  fs::create_symlink(m_root / "Pages/plain.svg", m_root / "Pages/Link.svg");
+  fs::create_symlink(m_root / "Pages/gone.svg", m_root / "Pages/loose.svg");
+  fs::create_directories(m_root / "Pages/lower");
+  EXPECT_EQ(FindFiles(SystemPath("Pages/l*")), (std::vector<CString>{u"Link.svg"}));
+  EXPECT_TRUE(AnyPathMatches(SystemPath("Pages/low*")));
 }
 
 TEST_F(FileTest, ExistsTellsFilesFromFolders) {
