@@ -1,5 +1,6 @@
 #include "platform/File.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace qm {
@@ -59,17 +61,79 @@ bool MatchesPattern(std::u16string_view name, std::u16string_view pattern) {
   return p == pattern.size();
 }
 
-// The entry of folder whose name equals name but for case; empty when there is none.
-fs::path FindNoCase(const fs::path &folder, const fs::path &name) {
-  const CString wanted = NameOf(name);
-  std::error_code ec;
-  std::vector<fs::path> matches;
-  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
-       !ec && it != end; it.increment(ec)) {
-    if (NameOf(it->path()).CompareNoCase(wanted) == 0) {
-      matches.push_back(it->path().filename());
+// Folds the entry name to lower case into folded, in place for the common plain-ASCII name;
+// false for any other name, which the caller folds through a text. A folder is scanned whole
+// for each name looked up in it, so its entries must cost little each.
+bool FoldAsciiName(std::string_view name, std::u16string &folded) {
+  folded.clear();
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return false;
+    }
+    folded.push_back(static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+  }
+  return true;
+}
+
+// Whether the entry name of folder equals wanted (folded to lower case) but for case.
+bool SameNoCase(std::string_view name, const CString &wanted, std::u16string &folded) {
+  return FoldAsciiName(name, folded) ? folded == wanted.View()
+                                     : FromUtf8(name).CompareNoCase(wanted) == 0;
+}
+
+// What a folder entry is, following a link as the file calls do.
+enum class EntryKind { File, Folder, Other };
+
+EntryKind KindOf(DIR *folder, const dirent &entry) {
+  if (entry.d_type == DT_REG) {
+    return EntryKind::File;
+  }
+  if (entry.d_type == DT_DIR) {
+    return EntryKind::Folder;
+  }
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+    return EntryKind::Other;
+  }
+  struct stat status {};
+  if (::fstatat(::dirfd(folder), entry.d_name, &status, 0) != 0) {
+    return EntryKind::Other;
+  }
+  return S_ISREG(status.st_mode)   ? EntryKind::File
+         : S_ISDIR(status.st_mode) ? EntryKind::Folder
+                                   : EntryKind::Other;
+}
+
+// Visits the entries of folder but "." and "..", in folder order, until visit returns true.
+// The system's own listing: a path object made for every entry cost more than the look-up.
+template <typename Visit> void ForEachEntry(const fs::path &folder, Visit visit) {
+  DIR *listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) {
+    return;
+  }
+  while (const dirent *entry = ::readdir(listing)) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") {
+      continue;
+    }
+    if (visit(listing, *entry, name)) {
+      break;
     }
   }
+  ::closedir(listing);
+}
+
+// The entry of folder whose name equals name but for case; empty when there is none.
+fs::path FindNoCase(const fs::path &folder, const fs::path &name) {
+  CString wanted = NameOf(name);
+  wanted.MakeLower();
+  std::vector<fs::path> matches;
+  std::u16string folded;
+  ForEachEntry(folder, [&](DIR *, const dirent &, std::string_view entry) {
+    if (SameNoCase(entry, wanted, folded)) {
+      matches.emplace_back(entry);
+    }
+    return false;
+  });
   if (matches.empty()) {
     return {};
   }
@@ -398,22 +462,27 @@ std::vector<CString> MatchingNames(const CString &pattern, bool foldersToo, bool
   CString wanted = NameOf(native);
   wanted.MakeLower();
   std::vector<CString> names;
-  std::error_code ec;
   const fs::path folder = native.parent_path().empty() ? fs::path(".") : native.parent_path();
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError) && !(foldersToo && it->is_directory(typeError))) {
-      continue;
+  std::u16string ascii;
+  ForEachEntry(folder, [&](DIR *listing, const dirent &entry, std::string_view name) {
+    bool matches = false;
+    if (FoldAsciiName(name, ascii)) {
+      matches = MatchesPattern(ascii, wanted.View());
+    } else {
+      CString folded = FromUtf8(name);
+      folded.MakeLower();
+      matches = MatchesPattern(folded.View(), wanted.View());
     }
-    const CString name = NameOf(it->path());
-    CString folded = name;
-    folded.MakeLower();
-    if (MatchesPattern(folded.View(), wanted.View())) {
-      names.push_back(name);
-      if (first)
-        break;
+    if (!matches) {
+      return false;
     }
-  }
+    const EntryKind kind = KindOf(listing, entry);
+    if (kind != EntryKind::File && !(foldersToo && kind == EntryKind::Folder)) {
+      return false;
+    }
+    names.push_back(FromUtf8(name));
+    return first;
+  });
   return names;
 }
 

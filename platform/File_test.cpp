@@ -115,6 +115,25 @@ TEST_F(FileTest, NativePathFallsBackToCaseInsensitiveMatch) {
   EXPECT_FALSE(PathExists(u""));
 }
 
+TEST_F(FileTest, NamesBeyondAsciiMatchButForCaseToo) {
+  Touch("Pages/Ärger.SVG");
+  Touch("Pages/화면.svg");
+  Touch("Pages/plain.svg");
+  EXPECT_EQ(NativePath(SystemPath("pages/ärger.svg")), m_root / "Pages/Ärger.SVG");
+  EXPECT_EQ(NativePath(SystemPath("Pages/화면.SVG")), m_root / "Pages/화면.svg");
+  EXPECT_EQ(FindFiles(SystemPath("Pages/ä*")), (std::vector<CString>{u"Ärger.SVG"}));
+  EXPECT_EQ(FindFiles(SystemPath("Pages/*.SVG")),
+            (std::vector<CString>{u"plain.svg", u"Ärger.SVG", u"화면.svg"}));
+  EXPECT_FALSE(PathExists(SystemPath("Pages/ärger.sv")));
+
+  // A link counts as what it leads to; one that leads nowhere is no file.
+  fs::create_symlink(m_root / "Pages/plain.svg", m_root / "Pages/Link.svg");
+  fs::create_symlink(m_root / "Pages/gone.svg", m_root / "Pages/loose.svg");
+  fs::create_directories(m_root / "Pages/lower");
+  EXPECT_EQ(FindFiles(SystemPath("Pages/l*")), (std::vector<CString>{u"Link.svg"}));
+  EXPECT_TRUE(AnyPathMatches(SystemPath("Pages/low*")));
+}
+
 TEST_F(FileTest, ExistsTellsFilesFromFolders) {
   Touch("Pages/one.svg");
   EXPECT_TRUE(FileExists(SystemPath("Pages/one.svg")));

@@ -248,6 +248,7 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
   // replaces is removed only once the new page is in place. So the page on disk and its side
   // data always belong together, whenever a save stops.
   qm::BinaryFile side;
+  bool sideMoved = false;
   bool written = side.Open(sidePartial, qm::BinaryFile::Mode::Write);
   if (!written)
     error = side.LastError();
@@ -277,14 +278,22 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
     if (written && hasSideData) {
       sidePath = folder + SideFileName(target, ReadWholeFile(sidePartial), suffix);
       written = qm::ReplaceFile(sidePartial, sidePath, error);
+      sideMoved = written;
     }
   }
   if (written && !sidePath.IsEmpty())
     written = WriteSideFileName(page, pagePartial, head.Bytes(), sidePath, error);
-  if (written)
+  bool pageMoved = false;
+  if (written) {
     written = qm::ReplaceFile(pagePartial, output, error);
-  RemoveFile(pagePartial);
-  RemoveFile(sidePartial);
+    pageMoved = written;
+  }
+  // A partial file put in place is gone: looking for it again would scan the whole folder for
+  // a name that differs only in case.
+  if (!pageMoved)
+    RemoveFile(pagePartial);
+  if (!sideMoved)
+    RemoveFile(sidePartial);
 
   if (!written) {
     if (m_pProject != nullptr) {
