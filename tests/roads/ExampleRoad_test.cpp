@@ -123,12 +123,13 @@ TEST_P(ExampleRoad, AProjectRestoredFromItsCopyAsksToBeSavedAtTheEnd) {
   fs::copy(fs::path(QM_SOURCE_DIR) / "examples" / "plant", copy, fs::copy_options::recursive);
   fs::copy_file(copy / "plant.qmrp", copy / "plant.qmrp~");
   const std::vector<XWindow> before = m_x->FindWindows("");
-  // A window shown since the list was taken whose title is none of the frame's.
+  // A window shown since the list was taken whose title is none of the frame's (the frame's
+  // "Quillmar for ..." before the project, its file after; the offer carries the program's name).
   const auto newWindow = [&](const std::vector<XWindow> &shown) -> XWindow {
     for (XWindow window : m_x->FindWindows(""))
       if (std::find(shown.begin(), shown.end(), window) == shown.end()) {
         const std::string title = m_x->Title(window);
-        if (title.find("Quillmar") == std::string::npos &&
+        if (!title.empty() && title.rfind("Quillmar for", 0) != 0 &&
             title.find("plant.qmrp") == std::string::npos)
           return window;
       }
