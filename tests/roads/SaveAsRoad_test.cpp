@@ -24,7 +24,8 @@ constexpr int kRectangleTool = 32790;
 // A new rectangle's fill.
 constexpr Rgb kNewFill = 0x00AEEE;
 
-// The elements of that name in a saved page; empty when the page does not read.
+// The elements of that name in a saved page, valid until the next call; empty when the page
+// does not read.
 std::vector<pugi::xml_node> Elements(const fs::path &file, const char *name) {
   static pugi::xml_document document;
   std::vector<pugi::xml_node> nodes;
@@ -118,10 +119,11 @@ TEST_P(SaveAsRoad, EnterEndsShapesTheClipboardKeysCopyAndSaveAsKeepsTheProjectWh
   m_x->Keys({XK_Control_L, XK_s});
   ASSERT_TRUE(m_x->WaitUntil(
       [&] {
+        // Each reading of the page lets the nodes of the one before go.
         const auto lines = Elements(alpha, "polyline");
+        const bool line = lines.size() == 1 && PointCount(lines[0]) == 3;
         const auto gons = Elements(alpha, "polygon");
-        return lines.size() == 1 && gons.size() == 1 && PointCount(lines[0]) == 3 &&
-               PointCount(gons[0]) == 3;
+        return line && gons.size() == 1 && PointCount(gons[0]) == 3;
       },
       projectFolder.string()))
       << "the saved page does not hold a polyline and a polygon of three points each";
