@@ -125,7 +125,10 @@ void ProgramRoad::Start(const std::vector<std::string> &arguments) {
       qm::test::tree::BinaryDir() + "/app/quillmar", arguments,
       std::map<std::string, std::string>{{"HOME", (m_folder / "home").string()},
                                          {"DISPLAY", m_x->DisplayName()},
-                                         {"NO_AT_BRIDGE", "1"}},
+                                         {"NO_AT_BRIDGE", "1"},
+                                         // No session bus: the file chooser keeps its
+                                         // settings in memory instead of warning.
+                                         {"GSETTINGS_BACKEND", "memory"}},
       m_folder.string());
 }
 
