@@ -250,11 +250,10 @@ protected:
     return titles.empty() ? " none" : titles;
   }
 
-  // Waits until the page shows the state's known look again (a window closed, an edit undone,
-  // the rectangle picked again); without a page there is no look to come back to (the
-  // explorer's selection follows the rows).
+  // Waits until the page shows the state's known look again (a window closed, an edit undone);
+  // without a page there is no look to come back to (the explorer's selection follows the
+  // rows).
   bool BackToKnown(const Row &row) {
-    RepickRectangle();
     if (m_page.height == 0)
       return true;
     const bool back = m_x->WaitForScreen(
@@ -340,7 +339,9 @@ protected:
       EXPECT_TRUE(changed) << Named(row) << ": the page did not change";
       if (!changed)
         break;
+      // The edit undone; the undo leaves nothing picked, the rectangle is picked again.
       Press("Ctrl+z");
+      RepickRectangle();
       BackToKnown(row);
       break;
     }
