@@ -97,6 +97,7 @@ public:
   void Drag(int fromX, int fromY, int toX, int toY);
   // The keys pressed in order and released in reverse (a chord such as Control+S).
   void Keys(std::initializer_list<XKeySym> keys);
+  void Keys(const std::vector<XKeySym> &keys);
   // Each character of the text (printable ASCII) typed as its key, with Shift where the
   // keyboard needs it.
   void Type(const std::string &text);
