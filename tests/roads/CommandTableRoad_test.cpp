@@ -573,6 +573,41 @@ TEST_P(CommandTableRoad, EveryRowShowsItsEffect) {
   ExpectQuietToolkit();
 }
 
+// A plain click picks the new rectangle, and the pointer then leaves the page: the rectangle
+// stays where it was drawn (the move after the release is no drag).
+class ClickRoad : public CommandTableRoad {};
+
+TEST_P(ClickRoad, APickedRectangleStaysWhenThePointerMovesOn) {
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject());
+  FindFrame();
+  ASSERT_NO_FATAL_FAILURE(AddPicturePage());
+  m_state = State::Page2D;
+  ASSERT_NO_FATAL_FAILURE(DrawPickedRectangle());
+  const auto [emptyX, emptyY] = At(0.8, 0.8);
+  for (int click = 0; click < 3; ++click) {
+    SCOPED_TRACE(click);
+    if (click > 0)
+      RepickRectangle();
+    // The pointer goes on over the page, then leaves it; a click on the empty page after it
+    // drops the pick, and shows once every move before it has been drawn.
+    m_x->MoveTo(m_rectangle.CenterX() + 40, m_rectangle.CenterY() + 30);
+    PointerAside();
+    const Screenshot before = m_x->Shot();
+    m_x->Click(emptyX, emptyY);
+    ASSERT_TRUE(WaitForChange(before, m_page)) << "the page showed no click";
+    const std::optional<Rect> box = BoxOf(m_x->Shot(), kNewFill, m_page);
+    if (!box || box->x != m_rectangle.x || box->y != m_rectangle.y) {
+      Snap("moved-" + std::to_string(click));
+      ADD_FAILURE() << "the rectangle left its place";
+    }
+  }
+  ExpectQuietToolkit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ClickRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+                         SizeName);
+
 INSTANTIATE_TEST_SUITE_P(Sizes, CommandTableRoad,
                          ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
                          SizeName);
