@@ -2,12 +2,16 @@
 
 #include "app/CommandHandlers.h"
 #include "app/CommandIds.h"
+#include "app/CommandWays.h"
 #include "app/QuillmarView.h"
 #include "app/RibbonCommandTable.h"
+#include "tests/support/TreePaths.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -53,6 +57,17 @@ int HandlersOf(const CMainFrame &frame, int id) {
          (CMainRibbon::RunsCommand(id) ? 1 : 0);
 }
 
+// Every id the program names in its header of command ids, by name.
+std::map<std::string, int> NamedIds() {
+  std::ifstream header(qm::test::tree::SourceDir() + "/app/CommandIds.h");
+  const std::regex definition(R"(inline constexpr int (ID_\w+) = (\d+);)");
+  std::map<std::string, int> ids;
+  for (std::string line; std::getline(header, line);)
+    if (std::smatch match; std::regex_search(line, match, definition))
+      ids.emplace(match[1], std::stoi(match[2]));
+  return ids;
+}
+
 TEST(CommandHandlers, EveryCommandOfTheRibbonHasExactlyOneHandler) {
   StartedProgram program;
   ASSERT_TRUE(program.Start());
@@ -60,6 +75,20 @@ TEST(CommandHandlers, EveryCommandOfTheRibbonHasExactlyOneHandler) {
   ASSERT_GT(commands.size(), 150u);
   for (const auto &[id, label] : commands)
     EXPECT_EQ(HandlersOf(program.Frame(), id), 1) << id << " \"" << label << "\"";
+
+  // Each id has a row of the table of ways a person reaches it (the road walks them), or a row
+  // that says why none does.
+  const std::map<std::string, int> ids = NamedIds();
+  ASSERT_GT(ids.size(), 250u);
+  for (const auto &[name, id] : ids) {
+    bool reached = false, reason = false;
+    for (const commandways::Row &row : commandways::Rows())
+      if (row.id == id) {
+        reached = reached || row.way != commandways::Way::Nowhere;
+        reason = reason || (row.way == commandways::Way::Nowhere && row.sees[0] != '\0');
+      }
+    EXPECT_TRUE(reached || reason) << name << " has no way in the table";
+  }
 }
 
 TEST(CommandHandlers, CountTheHandlersBoundThroughThemAndRunThem) {

@@ -114,6 +114,14 @@ CDlgFind::CDlgFind(wxWindow *parent, IFindHost *host)
   });
   // Closing only hides the dialog: the frame keeps it for its whole life.
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &) { Hide(); });
+  // Escape acts as the close box: the window has no Cancel button for the dialog's own Escape
+  // handling to press.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent &event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+      Close();
+    else
+      event.Skip();
+  });
   FillScopeList(false);
 }
 

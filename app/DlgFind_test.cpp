@@ -227,4 +227,13 @@ TEST_F(FindDialog, TheCurrentPictureSearchFollowsMatchCase) {
   }
 }
 
+TEST_F(FindDialog, EscapeInTheSearchBoxClosesTheDialogAsItsCloseBox) {
+  // The keys go where the pointer is: no window manager hands the new window the focus.
+  qm::test::MoveMouseTo(m_dialog->GetSearchBox(), wxPoint(5, 5));
+  m_dialog->GetSearchBox()->SetFocus();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return m_dialog->GetSearchBox()->HasFocus(); }));
+  qm::test::PressKey(WXK_ESCAPE);
+  EXPECT_TRUE(qm::test::PumpUntil([&] { return !m_dialog->IsShown(); }));
+}
+
 } // namespace

@@ -124,6 +124,8 @@ CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
     if (!editing && (event.GetKeyCode() == WXK_MENU ||
                      (event.GetKeyCode() == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT)))
       ShowMenu(wxDefaultPosition);
+    else if (!editing && event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+      Close(); // as the close box: the window has no Cancel button for Escape to press
     else
       event.Skip();
   });

@@ -482,4 +482,17 @@ TEST_F(WatchWindows, CategoriesAreCreatedOnceAndDefaultStays) {
 }
 
 } // namespace
+TEST_F(WatchWindows, EscapeClosesTheWindowThroughTheHostAsItsCloseBox) {
+  CDlgWatcher *window = NewWatcher();
+  wxWindow *tree = window->Table()->Tree()->GetDataView();
+  // The keys go where the pointer is: no window manager hands the new window the focus.
+  qm::test::MoveMouseTo(tree, wxPoint(5, 5));
+  tree->SetFocus();
+  ASSERT_TRUE(qm::test::PumpUntil([&] {
+    return wxWindow::FindFocus() != nullptr && wxGetTopLevelParent(wxWindow::FindFocus()) == window;
+  }));
+  qm::test::PressKey(WXK_ESCAPE);
+  EXPECT_TRUE(qm::test::PumpUntil([&] { return Registry().watchers.empty(); }));
+}
+
 } // namespace tutorbay

@@ -83,6 +83,14 @@ public:
       }
       this->owner->OnClose();
     });
+    // Escape acts as the close box: the window has no Cancel button for the dialog's own Escape
+    // handling to press.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent &event) {
+      if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+        Close();
+      else
+        event.Skip();
+    });
   }
   CDlgDeviceList *owner;
 };

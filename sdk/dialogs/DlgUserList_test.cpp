@@ -197,4 +197,37 @@ TEST_F(UserList, TheManagerKeepsOneListUntilItsCloseBox) {
   SetDBListWindowFactory(previous);
 }
 
+// Escape in the user and device lists closes them as their close boxes do: the manager lets
+// the window go.
+TEST_F(UserList, EscapeClosesTheUserAndDeviceListsAsTheirCloseBoxes) {
+  CDBListDialogFactory factory;
+  IDBListWindowFactory *previous = SetDBListWindowFactory(&factory);
+  const struct {
+    DBListKind kind;
+    const char *title;
+  } lists[] = {{DBListKind::UserList, "User list"}, {DBListKind::DeviceList, "Device information"}};
+  for (const auto &[kind, title] : lists) {
+    SCOPED_TRACE(title);
+    if (kind == DBListKind::UserList)
+      db.manager.ShowUserList();
+    else
+      db.manager.ShowDeviceList();
+    wxWindow *window = nullptr;
+    for (wxWindow *top : wxTopLevelWindows)
+      if (top->IsShown() && top->GetLabel() == title)
+        window = top;
+    ASSERT_NE(window, nullptr);
+    // The keys go where the pointer is: no window manager hands the new window the focus.
+    wxWindow *list = window->FindWindowByName("listCtrl");
+    wxWindow *target = list != nullptr ? list : window->GetChildren().GetFirst()->GetData();
+    qm::test::MoveMouseTo(target, wxPoint(5, 5));
+    target->SetFocus();
+    ASSERT_TRUE(qm::test::PumpUntil([&] { return wxWindow::FindFocus() == target; }));
+    qm::test::PressKey(WXK_ESCAPE);
+    EXPECT_TRUE(qm::test::PumpUntil([&] { return !db.manager.HasListWindow(kind); }));
+  }
+  db.manager.CloseListWindows();
+  SetDBListWindowFactory(previous);
+}
+
 } // namespace

@@ -393,6 +393,26 @@ TEST(Direct2DHandlerCreateTest, AnotherToolEndsAPolylineInProgressAndDrawsItsOwn
   EXPECT_EQ(t.f.engine.GetSelection()[0], t.Last());
 }
 
+TEST(Direct2DHandlerCreateTest, AClickOnTheNewShapeLeavesItWhereItIsWhenThePointerMovesOn) {
+  // The click in its middle lands on its centre marker or its body, with the selection tool
+  // taken back by the engine or chosen again from the ribbon: the move after the release drags
+  // nothing.
+  const char *clicks[] = {"d 130 100 u 130 100 m 300 250", "s 0 d 130 100 u 130 100 m 300 250",
+                          "d 120 90 u 120 90 m 300 250",
+                          "s 0 f 0 d 130 100 f 0 u 130 100 f 0 m 300 250"};
+  for (const char *click : clicks) {
+    SCOPED_TRACE(click);
+    ToolPage t;
+    t.project.SetSelectTool(DEF_NODE_RECT, CString(), CString());
+    t.Play("d 100 80 m 160 120 u 160 120 f 0");
+    const std::size_t steps = t.Events().GetEventCount();
+    t.Play(click);
+    EXPECT_EQ(Describe(t.Last()), "rect 60 40 @100,80");
+    EXPECT_EQ(t.Events().GetEventCount(), steps);
+    ASSERT_EQ(t.f.engine.GetSelection().size(), 1u);
+  }
+}
+
 TEST(Direct2DHandlerCreateTest, ATrendIsPlacedWholeByThePressWithItsFirstSeries) {
   ToolPage t(2, 10, 20);
   const std::size_t steps = t.Events().GetEventCount();

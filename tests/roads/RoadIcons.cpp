@@ -45,6 +45,14 @@ Screenshot CommandIcon(const std::string &display, int id, const std::string &la
   return Picture(ribbon::CommandBitmap(id, wxString::FromUTF8(label), size).ConvertToImage());
 }
 
+Screenshot DisabledCommandIcon(const std::string &display, int id, const std::string &label,
+                               int size) {
+  StartToolkit(display);
+  return Picture(ribbon::CommandBitmap(id, wxString::FromUTF8(label), size)
+                     .ConvertToImage()
+                     .ConvertToGreyscale());
+}
+
 Screenshot ArtIcon(const std::string &display, const std::string &art, int width, int height) {
   StartToolkit(display);
   return Picture(

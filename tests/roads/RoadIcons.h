@@ -11,6 +11,9 @@ namespace qm::road {
 // its transparent pixels are left out of comparisons. The first call starts the toolkit on the
 // display, which must be up by then.
 Screenshot CommandIcon(const std::string &display, int id, const std::string &label, int size);
+// The same picture as the ribbon draws it on a disabled button: in grey.
+Screenshot DisabledCommandIcon(const std::string &display, int id, const std::string &label,
+                               int size);
 // The toolkit's stock picture art (a wxArtProvider id) as a toolbar shows it at width by height.
 Screenshot ArtIcon(const std::string &display, const std::string &art, int width, int height);
 

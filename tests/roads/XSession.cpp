@@ -104,9 +104,11 @@ void CollectClients(Display *display, XWindow window, std::vector<XWindow> &clie
                        &items, &after, &data);
     if (data != nullptr)
       XFree(data);
-    if (type != 0)
+    if (type != 0) {
+      // A title set after the window shows is then reported to the waits.
+      XSelectInput(display, children[i], PropertyChangeMask);
       clients.push_back(children[i]);
-    else
+    } else
       CollectClients(display, children[i], clients);
   }
   if (children != nullptr)
@@ -464,6 +466,10 @@ void XSession::Drag(int fromX, int fromY, int toX, int toY) {
 }
 
 void XSession::Keys(std::initializer_list<XKeySym> keys) {
+  Keys(std::vector<XKeySym>(keys));
+}
+
+void XSession::Keys(const std::vector<XKeySym> &keys) {
   std::vector<KeyCode> codes;
   for (XKeySym key : keys)
     codes.push_back(XKeysymToKeycode(m_display, key));

@@ -97,6 +97,7 @@ public:
   void Drag(int fromX, int fromY, int toX, int toY);
   // The keys pressed in order and released in reverse (a chord such as Control+S).
   void Keys(std::initializer_list<XKeySym> keys);
+  void Keys(const std::vector<XKeySym> &keys);
   // The keys pressed in order and released in the same order: the modifier of a chord let go
   // before its letter, as a quick hand and xdotool's "key ctrl+c" do.
   void KeysReleasedInOrder(std::initializer_list<XKeySym> keys);

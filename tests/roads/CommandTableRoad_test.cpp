@@ -1,0 +1,616 @@
+// The road over the command table: every row of app/CommandWays.h walked through X input alone,
+// each from the known look of its state, and its effect waited for on the screen or on disk. The
+// rows are walked a state at a time in one program: the program started, a project made, a
+// picture page with a rectangle picked, the page running, a 3D page; each row leaves its state
+// as it found it (a window closed again, an edit undone, a tool put back), so the next row
+// starts from the same look.
+#include "app/CommandWays.h"
+#include "tests/roads/ProgramRoad.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <iostream>
+#include <sstream>
+
+namespace qm::road {
+namespace {
+
+namespace fs = std::filesystem;
+using commandways::Effect;
+using commandways::Row;
+using commandways::State;
+using commandways::Way;
+
+constexpr int kSelectTool = ID_TOOL_SELECT;
+// A new rectangle's fill.
+constexpr Rgb kNewFill = 0x00AEEE;
+
+const char *WayName(Way way) {
+  switch (way) {
+  case Way::Ribbon:
+    return "ribbon";
+  case Way::AppMenu:
+    return "application menu";
+  case Way::Explorer:
+    return "explorer menu";
+  case Way::Key:
+    return "key";
+  case Way::Nowhere:
+    break;
+  }
+  return "nowhere";
+}
+
+// The text of a table label before its key tip.
+std::string Text(const char *label) {
+  const std::string text = label != nullptr ? label : "";
+  return text.substr(0, text.find('\n'));
+}
+
+// "Ctrl+Alt+l" as its keys, modifiers first; "Down Down Return" as one key after another.
+std::vector<XKeySym> Chord(const std::string &chord) {
+  std::vector<XKeySym> keys;
+  std::istringstream in(chord);
+  for (std::string name; std::getline(in, name, '+');) {
+    const XKeySym key = name == "Ctrl"    ? XK_Control_L
+                        : name == "Shift" ? XK_Shift_L
+                        : name == "Alt"   ? XK_Alt_L
+                                          : XStringToKeysym(name.c_str());
+    if (key == NoSymbol)
+      throw std::runtime_error("no key is named " + name);
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+std::vector<std::string> Words(const std::string &text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;)
+    words.push_back(word);
+  return words;
+}
+
+// "text|keys|menu keys" split at its bars.
+std::vector<std::string> Fields(const std::string &text) {
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (std::size_t bar; (bar = text.find('|', from)) != std::string::npos; from = bar + 1)
+    fields.push_back(text.substr(from, bar - from));
+  fields.push_back(text.substr(from));
+  return fields;
+}
+
+class CommandTableRoad : public ProgramRoad {
+protected:
+  // The row's name for a failure: its command, its way and how it is reached.
+  static std::string Named(const Row &row) {
+    std::string name =
+        std::string("\"") + row.name + "\" (" + std::to_string(row.id) + ") by " + WayName(row.way);
+    if (row.reach[0] != '\0')
+      name += std::string(" ") + row.reach;
+    return name;
+  }
+
+  void Press(const std::string &chord) { m_x->Keys(Chord(chord)); }
+  void PressEach(const std::string &keys) {
+    for (const std::string &key : Words(keys))
+      Press(key);
+  }
+
+  // The ribbon's tabs as they show in the state: the categories not hidden, in their order.
+  Rect TabOf(ribbon::Category category) {
+    std::vector<ribbon::Category> shown;
+    for (int c = 0; c < ribbon::kCategoryCount; ++c) {
+      const auto at = static_cast<ribbon::Category>(c);
+      if (ribbon::Categories()[c].contextual)
+        continue;
+      if ((at == ribbon::kHome && m_state == State::Page3D) ||
+          (at == ribbon::kHome3D && m_state == State::Page2D))
+        continue;
+      shown.push_back(at);
+    }
+    std::vector<Rect> labels;
+    m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          labels = TabLabels(shot, m_appButton);
+          return labels.size() == shown.size();
+        },
+        nullptr);
+    const auto at = std::find(shown.begin(), shown.end(), category);
+    if (labels.size() != shown.size() || at == shown.end())
+      return {};
+    return labels[std::size_t(at - shown.begin())];
+  }
+
+  // The category chosen: its tab clicked unless it is the one the ribbon shows.
+  void ShowCategory(ribbon::Category category) {
+    if (category == m_category)
+      return;
+    const Rect tab = TabOf(category);
+    ASSERT_GT(tab.width, 0) << "no tab for category " << category;
+    ASSERT_NO_FATAL_FAILURE(ClickTab(tab));
+    m_category = category;
+  }
+
+  // The ribbon's row of the command in the category; null, with a failure, when it has none.
+  const ribbon::ElementRow *ElementOf(int id, ribbon::Category category) {
+    for (const ribbon::ElementRow &candidate : ribbon::Elements())
+      if (candidate.category == category && candidate.id == id)
+        return &candidate;
+    ADD_FAILURE() << "command " << id << " has no button in category " << category;
+    return nullptr;
+  }
+
+  // Where the command's button shows in its category, the category chosen first; nothing, with
+  // a failure, when it is not there.
+  std::optional<Rect> RibbonButton(int id, ribbon::Category category) {
+    const ribbon::ElementRow *element = ElementOf(id, category);
+    if (element == nullptr)
+      return std::nullopt;
+    ShowCategory(category);
+    if (::testing::Test::HasFatalFailure())
+      return std::nullopt;
+    const std::string panel = Text(element->panel);
+    if (panel == "Task Operation")
+      return TaskTool(id, Text(element->label));
+    const std::vector<Rect> found = WaitForTools(id, Text(element->label), panel, m_ribbon);
+    if (found.empty())
+      return std::nullopt;
+    return found.front();
+  }
+
+  // The command's button pressed, in the folded panel's popup when the ribbon has folded it.
+  std::optional<Rect> PressButton(int id, ribbon::Category category) {
+    const std::optional<Rect> button = RibbonButton(id, category);
+    if (!button)
+      return std::nullopt;
+    if (button->y >= m_ribbon.y + m_ribbon.height)
+      ClickPopupTool(*button, Text(ElementOf(id, category)->panel));
+    else
+      ClickTool(*button);
+    return button;
+  }
+
+  // The pointer away from the ribbon and the page: over the explorer's empty end.
+  void PointerAside() { m_x->MoveTo(m_area.x + 40, m_area.y + m_area.height * 3 / 4 + 10); }
+
+  // Gives the row's input. A ribbon button's place is kept in button.
+  bool Reach(const Row &row, std::optional<Rect> &button) {
+    switch (row.way) {
+    case Way::Ribbon:
+      if (row.effect == Effect::Disabled) {
+        // Looked at, not pressed: the effect is the button's greyed picture.
+        ShowCategory(row.category);
+        return !::testing::Test::HasFatalFailure();
+      }
+      button = PressButton(row.id, row.category);
+      if (button && row.reach[0] != '\0') {
+        // A menu or a list the button dropped down: its keys once it shows.
+        WaitForChange(m_known, m_area);
+        PressEach(row.reach);
+      }
+      return button.has_value();
+    case Way::AppMenu: {
+      const Screenshot before = m_x->Shot();
+      m_x->Click(m_appButton.CenterX(), m_appButton.CenterY());
+      if (!WaitForChange(before, {m_area.x, m_appButton.y + m_appButton.height, 300, 200})) {
+        ADD_FAILURE() << Named(row) << ": the application menu did not open";
+        return false;
+      }
+      PressEach(row.reach);
+      return true;
+    }
+    case Way::Explorer: {
+      const std::vector<std::string> fields = Fields(row.reach);
+      if (fields.size() != 3) {
+        ADD_FAILURE() << Named(row) << ": the explorer's way needs text|keys|menu keys";
+        return false;
+      }
+      if (!m_x->FocusClick(m_area.x + 60, m_area.y + m_area.height * 3 / 4) ||
+          !m_x->WaitForFocus(m_frame)) {
+        ADD_FAILURE() << Named(row) << ": the explorer did not take the click";
+        return false;
+      }
+      Press("Home");
+      m_x->Type(fields[0]);
+      PressEach(fields[1]);
+      const Screenshot before = m_x->Shot();
+      Press("Shift+F10");
+      if (!WaitForChange(before, m_area)) {
+        ADD_FAILURE() << Named(row) << ": the explorer's menu did not open";
+        return false;
+      }
+      PressEach(fields[2]);
+      return true;
+    }
+    case Way::Key:
+      Press(row.reach);
+      return true;
+    case Way::Nowhere:
+      break;
+    }
+    return false;
+  }
+
+  // The windows on screen that were not there before and whose title holds the text.
+  std::vector<XWindow> NewWindows(const std::vector<XWindow> &before, const std::string &title) {
+    std::vector<XWindow> found;
+    for (XWindow window : m_x->FindWindows(title))
+      if (std::find(before.begin(), before.end(), window) == before.end())
+        found.push_back(window);
+    return found;
+  }
+
+  std::string TitlesOf(const std::vector<XWindow> &windows) {
+    std::string titles;
+    for (XWindow window : windows)
+      titles += " \"" + m_x->Title(window) + "\"";
+    return titles.empty() ? " none" : titles;
+  }
+
+  // Waits until the page shows the state's known look again (a window closed, an edit undone);
+  // without a page there is no look to come back to (the explorer's selection follows the
+  // rows).
+  bool BackToKnown(const Row &row) {
+    if (m_page.height == 0)
+      return true;
+    const bool back = m_x->WaitForScreen(
+        [&](const Screenshot &shot) { return !shot.Changed(m_known, m_page).has_value(); },
+        nullptr);
+    EXPECT_TRUE(back) << Named(row) << ": the page did not come back to its look";
+    return back;
+  }
+
+  // The row walked; when it fails the screen is kept, and the windows it left are closed (a
+  // window not closed would take the next rows' input).
+  void Walk(const Row &row) {
+    const std::vector<XWindow> windows = m_x->FindWindows("");
+    ++m_walked;
+    const int failures = FailureCount();
+    WalkRow(row, windows);
+    if (FailureCount() == failures)
+      return;
+    Snap("row-" + std::to_string(m_walked) + "-" + std::to_string(row.id));
+    for (int i = 0; i < 3 && !NewWindows(windows, "").empty(); ++i) {
+      Press("Escape");
+      m_x->WaitUntil([&] { return NewWindows(windows, "").empty(); }, {}, std::chrono::seconds(5));
+    }
+    Press("Escape");
+  }
+
+  void WalkRow(const Row &row, const std::vector<XWindow> &windows) {
+    SCOPED_TRACE(Named(row));
+    const auto started = std::chrono::steady_clock::now();
+
+    std::optional<Rect> button;
+    fs::file_time_type written{};
+    fs::path file;
+    if (row.effect == Effect::File || row.effect == Effect::Saved) {
+      const std::vector<fs::path> files = FilesEndingWith(m_projectFolder, row.sees);
+      if (files.empty()) {
+        ADD_FAILURE() << Named(row) << ": no file " << row.sees;
+        return;
+      }
+      file = files.front();
+      written = fs::last_write_time(file);
+    }
+    if (row.before != 0 && !PressButton(row.before, row.category))
+      return;
+    if (row.effect == Effect::Closes &&
+        !m_x->WaitUntil([&] { return !NewWindows(windows, "").empty(); })) {
+      ADD_FAILURE() << Named(row) << ": its window to close did not show";
+      return;
+    }
+    PointerAside();
+    const Screenshot before = m_x->Shot();
+    if (!Reach(row, button))
+      return;
+    switch (row.effect) {
+    case Effect::Window:
+    case Effect::Boxed: {
+      std::vector<XWindow> shown;
+      const bool opened = m_x->WaitUntil([&] {
+        shown = NewWindows(windows, row.sees);
+        return !shown.empty();
+      });
+      if (!opened) {
+        ADD_FAILURE() << Named(row) << ": no window titled \"" << row.sees
+                      << "\" showed; new windows:" << TitlesOf(NewWindows(windows, ""));
+        break;
+      }
+      EXPECT_TRUE(m_x->WaitForFocus(shown.front())) << Named(row) << ": its window has no keys";
+      if (row.effect == Effect::Boxed) {
+        // The close box: the rightmost button of the window manager's title bar above it.
+        const Rect area = m_x->Area(shown.front());
+        m_x->Click(area.x + area.width - 9, area.y - 10);
+      } else {
+        Press("Escape");
+      }
+      EXPECT_TRUE(m_x->WaitUntil([&] { return NewWindows(windows, "").empty(); }))
+          << Named(row) << ": closing left" << TitlesOf(NewWindows(windows, ""));
+      EXPECT_TRUE(m_x->WaitForFocus(m_frame)) << Named(row) << ": the frame did not get the keys";
+      BackToKnown(row);
+      break;
+    }
+    case Effect::Canvas: {
+      const bool changed = WaitForChange(before, m_page);
+      EXPECT_TRUE(changed) << Named(row) << ": the page did not change";
+      if (!changed)
+        break;
+      // The edit undone; the undo leaves nothing picked, the rectangle is picked again.
+      Press("Ctrl+z");
+      RepickRectangle();
+      BackToKnown(row);
+      break;
+    }
+    case Effect::File:
+    case Effect::Saved: {
+      EXPECT_TRUE(m_x->WaitUntil([&] { return fs::last_write_time(file) != written; },
+                                 m_projectFolder.string()))
+          << Named(row) << ": " << file << " was not written";
+      if (row.effect == Effect::Saved) {
+        std::vector<XWindow> notice;
+        EXPECT_TRUE(m_x->WaitUntil([&] {
+          notice = NewWindows(windows, "");
+          return !notice.empty();
+        })) << Named(row)
+            << ": no notice told of the save";
+        if (notice.empty())
+          break;
+        EXPECT_TRUE(m_x->WaitForFocus(notice.front())) << Named(row) << ": the notice has no keys";
+        Press("Return");
+        EXPECT_TRUE(m_x->WaitUntil([&] { return NewWindows(windows, "").empty(); }))
+            << Named(row) << ": Return left the notice";
+        EXPECT_TRUE(m_x->WaitForFocus(m_frame)) << Named(row) << ": the frame did not get the keys";
+      }
+      BackToKnown(row);
+      break;
+    }
+    case Effect::Mode: {
+      ASSERT_TRUE(button);
+      const Rect margin{button->x - 4, button->y - 4, button->width + 8, button->height + 8};
+      PointerAside();
+      EXPECT_TRUE(m_x->WaitForScreen(
+          [&](const Screenshot &shot) { return shot.Changed(m_known, margin).has_value(); },
+          nullptr))
+          << Named(row) << ": the button is not drawn pressed";
+      if (row.after != 0) {
+        ASSERT_TRUE(PressButton(row.after, row.category));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(BackToSelect());
+      }
+      PointerAside();
+      BackToKnown(row);
+      break;
+    }
+    case Effect::Disabled: {
+      const ribbon::ElementRow *element = ElementOf(row.id, row.category);
+      ASSERT_NE(element, nullptr);
+      const int size = element->largeImage >= 0 ? 32 : 16;
+      const Screenshot grey =
+          DisabledCommandIcon(m_x->DisplayName(), row.id, Text(element->label), size);
+      const Screenshot lit = CommandIcon(m_x->DisplayName(), row.id, Text(element->label), size);
+      Screenshot last;
+      EXPECT_TRUE(m_x->WaitForScreen(
+          [&](const Screenshot &shot) { return !shot.Find(grey, m_ribbon, 8).empty(); }, &last))
+          << Named(row) << ": the button is not drawn disabled"
+          << (last.Find(lit, m_ribbon, 8).empty() ? "" : " (it is drawn enabled)");
+      break;
+    }
+    case Effect::Tree: {
+      const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height * 3 / 4};
+      EXPECT_TRUE(WaitForChange(before, explorer)) << Named(row) << ": the explorer stayed";
+      break;
+    }
+    case Effect::Closes:
+      EXPECT_TRUE(m_x->WaitUntil([&] { return NewWindows(windows, "").empty(); }))
+          << Named(row) << ": it left" << TitlesOf(NewWindows(windows, ""));
+      break;
+    case Effect::Exit: {
+      const std::optional<int> status = m_program->WaitForExit(kHangBound);
+      EXPECT_TRUE(status) << Named(row) << ": the program did not end";
+      EXPECT_EQ(status.value_or(-1), 0) << Named(row);
+      break;
+    }
+    }
+    m_times.push_back({Named(row), std::chrono::steady_clock::now() - started});
+  }
+
+  static int FailureCount() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+  }
+
+  // The state's tool put back: Select (the 3D Select on a 3D page).
+  void BackToSelect() {
+    if (m_state == State::Page3D) {
+      ASSERT_TRUE(PressButton(ID_3D_SELECT, ribbon::kHome3D));
+    } else if (m_state == State::Page2D) {
+      ASSERT_TRUE(PressButton(kSelectTool, ribbon::kHome));
+    }
+  }
+
+  // The rectangle of the 2D state picked again with a click on its middle.
+  void RepickRectangle() {
+    if (m_state != State::Page2D || m_rectangle.width == 0)
+      return;
+    m_x->Click(m_rectangle.CenterX(), m_rectangle.CenterY());
+    PointerAside();
+  }
+
+  // Every row of the state walked, from its known look. The rows that end the state (Close
+  // Project, Exit) are left to the state's end.
+  void WalkState(State state) {
+    m_state = state;
+    m_known = m_x->Shot();
+    for (const Row &row : commandways::Rows())
+      if (row.state == state && row.way != Way::Nowhere && row.effect != Effect::Exit &&
+          row.effect != Effect::Tree) {
+        ASSERT_NO_FATAL_FAILURE(Walk(row));
+      }
+  }
+
+  // The frame's parts found: its area, the application button; the ribbon is the frame's top.
+  void FindFrame() {
+    m_area = m_x->Area(m_frame);
+    m_appButton = WaitForIcon(0, "Quillmar", 16, {m_area.x, m_area.y, 120, 80});
+    m_ribbon = {m_area.x, m_area.y, m_area.width, m_area.height / 5};
+    m_category = ribbon::kHome;
+  }
+
+  // A rectangle drawn on the new page with the Rectangle tool and left picked; the Select tool
+  // taken again.
+  void DrawPickedRectangle() {
+    ASSERT_NO_FATAL_FAILURE(PickTool(ID_TOOL_RECT, "Rectangle"));
+    const auto [x0, y0] = At(0.3, 0.3);
+    const auto [x1, y1] = At(0.5, 0.45);
+    m_x->Drag(x0, y0, x1, y1);
+    // The new rectangle in its fill.
+    std::optional<Rect> drawn;
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          drawn = BoxOf(shot, kNewFill, m_page);
+          return drawn && drawn->width > (x1 - x0) / 2;
+        },
+        nullptr))
+        << "no rectangle was drawn";
+    m_rectangle = *drawn;
+    ASSERT_NO_FATAL_FAILURE(PickTool(kSelectTool, "Select"));
+    m_x->Click(m_rectangle.CenterX(), m_rectangle.CenterY());
+    PointerAside();
+  }
+
+  // A new 3D page added from the explorer's Picture menu and shown: its view, the sky above the
+  // grid, is the frame's largest black region.
+  void AddSceneAndShowIt() {
+    ASSERT_TRUE(m_x->FocusClick(m_area.x + 60, m_area.y + m_area.height * 3 / 4));
+    ASSERT_TRUE(m_x->WaitForFocus(m_frame));
+    Press("Home");
+    m_x->Type("Picture");
+    Screenshot before = m_x->Shot();
+    Press("Shift+F10");
+    ASSERT_TRUE(WaitForChange(before, m_area));
+    PressEach("Down Down Down Return");
+    const XWindow dialog = m_x->WaitForWindow("New 3D Picture File");
+    ASSERT_NE(dialog, 0u);
+    ASSERT_TRUE(m_x->WaitForFocus(dialog));
+    m_x->Type("scene");
+    PressEach("Tab space");
+    ASSERT_TRUE(m_x->WaitForNoWindow("New 3D Picture File"));
+    ASSERT_TRUE(
+        m_x->WaitUntil([&] { return !FilesEndingWith(m_projectFolder, "scene.x3d").empty(); },
+                       m_projectFolder.string()));
+    std::optional<Rect> sky;
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          sky = shot.LargestRegion(0x000000, m_area);
+          return sky && sky->width > m_area.width / 3;
+        },
+        nullptr));
+    m_page = {sky->x, sky->y, sky->width, m_area.y + m_area.height * 2 / 3 - sky->y};
+    m_category = ribbon::kHome3D;
+    PointerAside();
+  }
+
+  void ReportTimes() {
+    std::chrono::duration<double> total{};
+    for (const auto &[name, time] : m_times)
+      total += time;
+    std::cerr << m_times.size() << " rows walked in " << total.count() << " s\n";
+  }
+
+  Rect m_appButton;
+  Rect m_rectangle;
+  int m_walked = 0;
+  State m_state = State::NoProject;
+  ribbon::Category m_category = ribbon::kHome;
+  Screenshot m_known;
+  fs::path m_projectFolder;
+  std::vector<std::pair<std::string, std::chrono::steady_clock::duration>> m_times;
+};
+
+TEST_P(CommandTableRoad, EveryRowShowsItsEffect) {
+  const auto began = std::chrono::steady_clock::now();
+  // The program just started.
+  Start();
+  m_frame = m_x->WaitForWindow("Quillmar for Pellucid");
+  ASSERT_NE(m_frame, 0u) << m_program->Stderr();
+  ASSERT_TRUE(m_x->WaitForFocus(m_frame));
+  FindFrame();
+  PointerAside();
+  ASSERT_NO_FATAL_FAILURE(WalkState(State::NoProject));
+  Snap("01-no-project");
+
+  // A project.
+  m_program.reset();
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject());
+  m_projectFolder = m_projectFile.parent_path();
+  FindFrame();
+  PointerAside();
+  ASSERT_NO_FATAL_FAILURE(WalkState(State::Project));
+  Snap("02-project");
+
+  // A picture page with a rectangle picked, its drawing tools on the Home category.
+  ASSERT_NO_FATAL_FAILURE(ShowCategory(ribbon::kHome));
+  ASSERT_NO_FATAL_FAILURE(AddPicturePage());
+  m_state = State::Page2D;
+  ASSERT_NO_FATAL_FAILURE(DrawPickedRectangle());
+  ASSERT_NO_FATAL_FAILURE(WalkState(State::Page2D));
+  Snap("03-page");
+
+  // A 3D page.
+  ASSERT_NO_FATAL_FAILURE(ShowCategory(ribbon::kHome));
+  ASSERT_NO_FATAL_FAILURE(AddSceneAndShowIt());
+  m_state = State::Page3D;
+  ASSERT_NO_FATAL_FAILURE(WalkState(State::Page3D));
+  Snap("04-scene");
+
+  ReportTimes();
+  std::cerr << "the road took "
+            << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()
+            << " s\n";
+  ExpectQuietToolkit();
+}
+
+// A plain click picks the new rectangle, and the pointer then leaves the page: the rectangle
+// stays where it was drawn (the move after the release is no drag).
+class ClickRoad : public CommandTableRoad {};
+
+TEST_P(ClickRoad, APickedRectangleStaysWhenThePointerMovesOn) {
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject());
+  FindFrame();
+  ASSERT_NO_FATAL_FAILURE(AddPicturePage());
+  m_state = State::Page2D;
+  ASSERT_NO_FATAL_FAILURE(DrawPickedRectangle());
+  const auto [emptyX, emptyY] = At(0.8, 0.8);
+  for (int click = 0; click < 3; ++click) {
+    SCOPED_TRACE(click);
+    if (click > 0)
+      RepickRectangle();
+    // The pointer goes on over the page, then leaves it; a click on the empty page after it
+    // drops the pick, and shows once every move before it has been drawn.
+    m_x->MoveTo(m_rectangle.CenterX() + 40, m_rectangle.CenterY() + 30);
+    PointerAside();
+    const Screenshot before = m_x->Shot();
+    m_x->Click(emptyX, emptyY);
+    ASSERT_TRUE(WaitForChange(before, m_page)) << "the page showed no click";
+    const std::optional<Rect> box = BoxOf(m_x->Shot(), kNewFill, m_page);
+    if (!box || box->x != m_rectangle.x || box->y != m_rectangle.y) {
+      Snap("moved-" + std::to_string(click));
+      ADD_FAILURE() << "the rectangle left its place";
+    }
+  }
+  ExpectQuietToolkit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ClickRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+                         SizeName);
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CommandTableRoad,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+                         SizeName);
+
+} // namespace
+} // namespace qm::road
