@@ -113,8 +113,9 @@ private:
 
   CSvgHandler *m_pPage;
   NodeList m_touched;
-  bool m_bCanUndo = false;
-  bool m_bCanRedo = false;
+  // Read by the frame's command states on the user-interface thread while the worker edits.
+  std::atomic<bool> m_bCanUndo = false;
+  std::atomic<bool> m_bCanRedo = false;
   // 0 on the walker's event (the last done), 1 before the first, 2 past the last.
   int m_nWalkerState = 1;
   Events m_events;
