@@ -102,7 +102,11 @@ TEST_F(TaskCallbacksTest, AMissingTagWrittenAtEveryRunIsToldOnceUntilItExists) {
   VariableStruct var;
   database.GetTagVariablePointer(u"@K1.x", &var);
   ASSERT_NE(var.pValue, nullptr);
-  EXPECT_EQ(*static_cast<const double *>(var.pValue), 3.0);
+  {
+    // The task writes the tag at each run, under the tag lock.
+    qm::ScopedLock lock(database.GetTagLock());
+    EXPECT_EQ(*static_cast<const double *>(var.pValue), 3.0);
+  }
   ASSERT_EQ(database.DeleteVariable(u"K1", u"x"), DB_DONE);
   runs(3);
   EXPECT_EQ(CountReported(missing), 2);
