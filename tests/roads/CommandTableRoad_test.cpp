@@ -273,11 +273,10 @@ protected:
     if (FailureCount() == failures)
       return;
     Snap("row-" + std::to_string(m_walked) + "-" + std::to_string(row.id));
-    for (int i = 0; i < 3 && !NewWindows(windows, "").empty(); ++i) {
-      Press("Escape");
-      m_x->WaitUntil([&] { return NewWindows(windows, "").empty(); }, {}, std::chrono::seconds(5));
-    }
-    Press("Escape");
+    // A row that failed leaves the program in a state the next rows do not start from: the walk
+    // ends here, naming the windows it left, rather than pressing keys until they may go.
+    FAIL() << Named(row) << ": the walk ends at this row; it left"
+           << TitlesOf(NewWindows(windows, ""));
   }
 
   void WalkRow(const Row &row, const std::vector<XWindow> &windows) {
