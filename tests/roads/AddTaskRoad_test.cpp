@@ -4,11 +4,11 @@
 // tasks run. The road works on a copy of the example whose page scripts are taken out, so that
 // the module alone moves the value it shows.
 #include "tests/roads/ProgramRoad.h"
+#include "tests/support/ProjectFixture.h"
 #include "tests/support/TreePaths.h"
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -17,16 +17,12 @@ namespace qm::road {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadBytes;
 
 // The example's tank shell, the colour its page is found by.
 constexpr Rgb kShell = 0xC8CCD2;
 // The rows of the example's explorer, every branch open.
 constexpr std::size_t kExampleRows = 14;
-
-std::string ReadBytes(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The page file (UTF-16 with its byte-order mark) without its script elements.
 void TakeOutScripts(const fs::path &page) {
