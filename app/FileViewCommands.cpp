@@ -104,6 +104,9 @@ void CFileView::RefreshSymbolPane(ProjectFileKind kind) {
     pane->FillHmiLibraries(host->IsProjectLoaded());
   else
     pane->FillLogicLibraries(host->IsProjectLoaded());
+  // The symbol pane shown and filled again takes the keyboard with it; it stays with the
+  // explorer the command came from, where the frame's keys work.
+  m_pTree->SetFocus();
 }
 
 void CFileView::AddTask() {
@@ -116,9 +119,6 @@ void CFileView::AddTask() {
   FillTaskBranch(qmrGetActiveProject());
   RefreshSymbolPane(kHmi);
   RefreshSymbolPane(kLogic);
-  // The symbol panes shown again take the keyboard with them; it stays with the explorer the
-  // command came from, where the frame's keys work.
-  m_pTree->SetFocus();
 }
 
 void CFileView::RunFrameItemCommand(int command) {
