@@ -165,7 +165,7 @@ TEST(ProjectWorker, TeardownWithAWorkerExecutesWhatItsLastPassTakes) {
   public:
     CountingEngine(CQMRProject *project, std::atomic<int> &ran)
         : CScriptParsing(project), m_ran(ran) {}
-    CString ExecuteFunction(const CString &, const CString &, const CString &,
+    CString ExecuteFunction(const char16_t *, const char16_t *, const char16_t *,
                             const CString &) override {
       ++m_ran;
       return CString();
@@ -276,7 +276,7 @@ TEST(ProjectWorker, TheUiThreadAnswersTheWorkersQuestionWhileItWaits) {
   class AskingEngine : public CScriptParsing {
   public:
     using CScriptParsing::CScriptParsing;
-    CString ExecuteFunction(const CString &, const CString &, const CString &,
+    CString ExecuteFunction(const char16_t *, const char16_t *, const char16_t *,
                             const CString &) override {
       answer = qm::MessageBox(u"Overwrite?", CString(), qm::MB_YESNO | qm::MB_ICONQUESTION);
       return CString();
@@ -326,7 +326,7 @@ TEST(ProjectWorker, ASynchronousPostOnTheWorkerRunsInline) {
   public:
     PostingEngine(CQMRProject *project, std::atomic<int> &result)
         : CScriptParsing(project), m_project(project), m_result(result) {}
-    CString ExecuteFunction(const CString &, const CString &, const CString &,
+    CString ExecuteFunction(const char16_t *, const char16_t *, const char16_t *,
                             const CString &) override {
       m_result = static_cast<int>(
           m_project->SendRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr, 0).state);

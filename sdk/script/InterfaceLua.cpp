@@ -366,25 +366,29 @@ CInterfaceLua::CallNames CInterfaceLua::NamesOf(const CString &page, const CStri
   return {qm::ToUtf8(TableName(page, object, function)), qm::ToUtf8(function)};
 }
 
-CString CInterfaceLua::ExecuteFunction(CallNames &names, const CString &page, const CString &object,
-                                       const CString &function,
+CString CInterfaceLua::ExecuteFunction(CallNames &names, const char16_t *pageName,
+                                       const char16_t *objectName, const char16_t *functionName,
                                        const std::vector<ScriptValue> &values, int n) {
   std::lock_guard lock(m_Lock);
   lua_State *state = m_pLuaState;
   if (state == nullptr)
     return CString();
   const int top = lua_gettop(state);
+  // Made only for a report: a call that succeeds makes no string of its names.
+  const auto page = [&] { return CString(pageName); };
+  const auto object = [&] { return CString(objectName); };
+  const auto function = [&] { return CString(functionName); };
   const auto fail = [&](const CString &error) {
     m_strLastMessage = error;
     lua_settop(state, top);
     CString message;
-    message.Format(u"error : exec function (%s, %s, %s) - %s", page.GetString(), object.GetString(),
-                   function.GetString(), m_strLastMessage.GetString());
+    message.Format(u"error : exec function (%s, %s, %s) - %s", page().GetString(),
+                   object().GetString(), function().GetString(), m_strLastMessage.GetString());
     Report(message);
     return CString();
   };
   // A page-less function is a global of its own.
-  const bool internal = page.IsEmpty();
+  const bool internal = pageName == nullptr || *pageName == u'\0';
   // Found raw, the function is what the protected accesses below would give; anything else
   // (a missing name, a metamethod's answer, an error) takes them.
   if (!PushNamedFunction(state, names)) {
@@ -393,7 +397,7 @@ CString CInterfaceLua::ExecuteFunction(CallNames &names, const CString &page, co
     if (!internal && lua_type(state, -1) != LUA_TTABLE) {
       lua_settop(state, top);
       m_strLastMessage.Format(u"table %s does not exist\n",
-                              TableName(page, object, function).GetString());
+                              TableName(page(), object(), function()).GetString());
       Report(u"warning : " + m_strLastMessage);
       return CString();
     }
@@ -405,8 +409,8 @@ CString CInterfaceLua::ExecuteFunction(CallNames &names, const CString &page, co
     if (lua_type(state, -1) != LUA_TFUNCTION) {
       lua_settop(state, top);
       m_strLastMessage.Format(u"function %s does not exist\n",
-                              internal ? function.GetString()
-                                       : TableName(page, object, function).GetString());
+                              internal ? function().GetString()
+                                       : TableName(page(), object(), function()).GetString());
       Report(u"warning : " + m_strLastMessage);
       return CString();
     }

@@ -67,9 +67,10 @@ public:
   // and, once the names found a function raw, keeps a reference to it: later calls take the
   // function from there, with no look-up, until script text is loaded, run or removed through
   // this host or the state is closed. A function that a called function itself stores in
-  // their place (rather than a script text) is found once one of those has happened.
-  CString ExecuteFunction(CallNames &names, const CString &page, const CString &object,
-                          const CString &function, const std::vector<ScriptValue> &values, int n);
+  // their place (rather than a script text) is found once one of those has happened. The
+  // names (null is empty) are read only for what a failure reports.
+  CString ExecuteFunction(CallNames &names, const char16_t *page, const char16_t *object,
+                          const char16_t *function, const std::vector<ScriptValue> &values, int n);
   // Forgets the keys of every CallNames (their holders have let them go), so their slots are
   // used again.
   void DropCallKeys();

@@ -65,8 +65,9 @@ void ScriptEngineFront::RemoveScript(const CString &page, const CString &object,
   m_registry.Remove({page, object, function});
 }
 
-CString ScriptEngineFront::ExecuteFunction(const CString &page, const CString &object,
-                                           const CString &function, const CString &arguments) {
+CString ScriptEngineFront::ExecuteFunction(const char16_t *pageName, const char16_t *objectName,
+                                           const char16_t *functionName, const CString &arguments) {
+  const CString page(pageName), object(objectName), function(functionName);
   const auto lock = LockEngine();
   if (m_registry.FindText({page, object, function}) == nullptr) {
     ReportCall(u"function not found.", page, object, function);

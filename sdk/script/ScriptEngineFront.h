@@ -32,9 +32,11 @@ public:
   virtual void RemoveScript(const CString &page, const CString &object, const CString &function);
   // Calls a compiled function with the argument text read as literal values and returns its
   // result as text. An unknown function, an argument text that is not a list of values or a
-  // missing engine is reported to the project and gives the empty text.
-  virtual CString ExecuteFunction(const CString &page, const CString &object,
-                                  const CString &function, const CString &arguments);
+  // missing engine is reported to the project and gives the empty text. The names are plain
+  // texts (null is empty): a caller that keeps them in a request or a literal makes no string
+  // for a call.
+  virtual CString ExecuteFunction(const char16_t *page, const char16_t *object,
+                                  const char16_t *function, const CString &arguments);
   // Lists (add true) or unlists the function's dotted names.
   virtual void UpdateFunctionList(const CString &page, const CString &object,
                                   const CString &function, bool add);

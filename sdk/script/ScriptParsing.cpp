@@ -24,8 +24,7 @@ CString FunctionKey(const CString &page, const CString &object, const CString &f
 
 // Compares four units at a time in place, where the string views compare them one by one and
 // a library call costs more than the short names it compares. A shared text is the same.
-bool SameText(const CString &a, const CString &b) {
-  const std::u16string_view x = a.View(), y = b.View();
+bool SameText(std::u16string_view x, std::u16string_view y) {
   if (x.size() != y.size())
     return false;
   if (x.data() == y.data())
@@ -44,6 +43,11 @@ bool SameText(const CString &a, const CString &b) {
   return true;
 }
 
+// A name as a caller gives it: null is the empty name.
+std::u16string_view NameView(const char16_t *name) {
+  return name != nullptr ? std::u16string_view(name) : std::u16string_view();
+}
+
 // Calls of more distinct names than this since the last script change (names that name no
 // function, from a host) start the records afresh.
 constexpr std::size_t kMaxBoundCalls = 4096;
@@ -58,25 +62,25 @@ std::size_t CScriptParsing::CallKeyHash::operator()(const CallKey &key) const no
   return h;
 }
 
-CScriptParsing::BoundCall &CScriptParsing::FindBoundCall(const CString &page, const CString &object,
-                                                         const CString &function) {
-  if (m_pLastCall != nullptr && SameText(m_pLastCall->function, function) &&
-      SameText(m_pLastCall->object, object) && SameText(m_pLastCall->page, page))
+CScriptParsing::BoundCall &CScriptParsing::FindBoundCall(const CallKey &names) {
+  if (m_pLastCall != nullptr && SameText(m_pLastCall->function.View(), names.function) &&
+      SameText(m_pLastCall->object.View(), names.object) &&
+      SameText(m_pLastCall->page.View(), names.page))
     return m_pLastCall->call;
-  if (const auto found = m_BoundCalls.find({page.View(), object.View(), function.View()});
-      found != m_BoundCalls.end()) {
+  if (const auto found = m_BoundCalls.find(names); found != m_BoundCalls.end()) {
     m_pLastCall = found->second.get();
     return m_pLastCall->call;
   }
   if (m_BoundCalls.size() >= kMaxBoundCalls)
     ClearBoundCalls();
   auto entry = std::make_unique<BoundCallEntry>();
-  entry->page = page;
-  entry->object = object;
-  entry->function = function;
-  const auto count = m_ObjectReturnCounts.find(FunctionKey(page, object, function));
+  entry->page = CString(names.page);
+  entry->object = CString(names.object);
+  entry->function = CString(names.function);
+  const auto count =
+      m_ObjectReturnCounts.find(FunctionKey(entry->page, entry->object, entry->function));
   entry->call.returns = count != m_ObjectReturnCounts.end() ? static_cast<int>(count->second) : 0;
-  entry->call.names = CInterfaceLua::NamesOf(page, object, function);
+  entry->call.names = CInterfaceLua::NamesOf(entry->page, entry->object, entry->function);
   const CallKey key{entry->page.View(), entry->object.View(), entry->function.View()};
   m_pLastCall = m_BoundCalls.emplace(key, std::move(entry)).first->second.get();
   return m_pLastCall->call;
@@ -160,8 +164,8 @@ void CScriptParsing::RemoveScript(const CString &page, const CString &object,
     m_Lua.RemoveAllInternal();
 }
 
-CString CScriptParsing::ExecuteFunction(const CString &page, const CString &object,
-                                        const CString &function, const CString &arguments) {
+CString CScriptParsing::ExecuteFunction(const char16_t *page, const char16_t *object,
+                                        const char16_t *function, const CString &arguments) {
   if (!m_Lua.IsLoaded())
     return ScriptEngineFront::ExecuteFunction(page, object, function, arguments);
   const auto values = ParseScriptArguments(arguments, false);
@@ -172,7 +176,7 @@ CString CScriptParsing::ExecuteFunction(const CString &page, const CString &obje
   const auto lock = LockEngine();
   // The names are read before the function runs, which may register scripts and so drop the
   // record.
-  BoundCall &call = FindBoundCall(page, object, function);
+  BoundCall &call = FindBoundCall({NameView(page), NameView(object), NameView(function)});
   return m_Lua.ExecuteFunction(call.names, page, object, function, *values, call.returns);
 }
 

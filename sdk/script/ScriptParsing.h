@@ -26,7 +26,7 @@ public:
   bool RegisterScript(CScriptTextNode *node, const CString &page, const CString &object,
                       const CString &function, const CString &text) override;
   void RemoveScript(const CString &page, const CString &object, const CString &function) override;
-  CString ExecuteFunction(const CString &page, const CString &object, const CString &function,
+  CString ExecuteFunction(const char16_t *page, const char16_t *object, const char16_t *function,
                           const CString &arguments) override;
   void UpdateFunctionList(const CString &page, const CString &object, const CString &function,
                           bool add) override;
@@ -85,7 +85,7 @@ private:
     BoundCall call;
   };
   // Under the engine lock: the call record of the function, made at its first call.
-  BoundCall &FindBoundCall(const CString &page, const CString &object, const CString &function);
+  BoundCall &FindBoundCall(const CallKey &names);
   // Under the engine lock: forgets every call record and the Lua keys of their names.
   void ClearBoundCalls();
 

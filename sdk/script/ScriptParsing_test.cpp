@@ -314,6 +314,30 @@ TEST_F(ScriptParsingTest, RepeatedCallsFollowEveryChangeOfTheFunction) {
       << "a new state holds no function";
 }
 
+// The names come as plain texts: a caller that reuses one buffer for the next call's names (a
+// request's text slot) must reach the function those name, not the last one called.
+TEST_F(ScriptParsingTest, CallsFollowTheNamesTextNotItsBuffer) {
+  CScriptParsing engine(&project);
+  engine.Initialize(&project);
+  const std::pair<const char16_t *, const char16_t *> functions[] = {
+      {u"f", u"function f(a) last = a + 10 end"}, {u"g", u"function g(a) last = a + 20 end"}};
+  for (const auto &[name, text] : functions)
+    ASSERT_EQ(engine.GetInterface().RegisterScriptFunction(u"p", u"o", name, u"function", text), 0);
+  ASSERT_TRUE(engine.RegisterGlobalScript(u"function h(a) last = a + 30 end"));
+  const auto last = [&] { return qm::ToUtf8(engine.ExecuteString(u"last")); };
+  char16_t function[2] = u"f";
+  engine.ExecuteFunction(u"p", u"o", function, u"1");
+  EXPECT_EQ(last(), "11");
+  function[0] = u'g';
+  engine.ExecuteFunction(u"p", u"o", function, u"2");
+  EXPECT_EQ(last(), "22");
+  engine.ExecuteFunction(nullptr, nullptr, u"h", u"4");
+  EXPECT_EQ(last(), "34") << "null names are empty: a page-less function";
+  function[0] = u'f';
+  engine.ExecuteFunction(u"p", u"o", function, u"5");
+  EXPECT_EQ(last(), "15");
+  EXPECT_TRUE(ReportMessages(project).empty()) << ReportMessages(project).front();
+}
 TEST(ScriptParsingClose, DestroyingTheProjectStopsAnEndlessScript) {
   qm::test::HeardMessages::Clear();
   auto project = std::make_unique<CQMRProject>();

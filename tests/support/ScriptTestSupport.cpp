@@ -26,7 +26,7 @@ public:
     Record("remove", page, object, function, CString());
     Engine::RemoveScript(page, object, function);
   }
-  CString ExecuteFunction(const CString &page, const CString &object, const CString &function,
+  CString ExecuteFunction(const char16_t *page, const char16_t *object, const char16_t *function,
                           const CString &arguments) override {
     Record("execute", page, object, function, arguments);
     return Engine::ExecuteFunction(page, object, function, arguments);
