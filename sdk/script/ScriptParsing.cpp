@@ -7,8 +7,6 @@
 #include "sdk/script/ScriptProjectServices.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -22,25 +20,18 @@ CString FunctionKey(const CString &page, const CString &object, const CString &f
   return key + function;
 }
 
-// Compares four units at a time in place, where the string views compare them one by one and
-// a library call costs more than the short names it compares. A shared text is the same.
-bool SameText(std::u16string_view x, std::u16string_view y) {
-  if (x.size() != y.size())
-    return false;
-  if (x.data() == y.data())
-    return true;
-  std::size_t i = 0;
-  for (; i + 4 <= x.size(); i += 4) {
-    std::uint64_t p, q;
-    std::memcpy(&p, x.data() + i, sizeof(p));
-    std::memcpy(&q, y.data() + i, sizeof(q));
-    if (p != q)
+// Whether a caller's name (null is empty) is the text of a record, in one pass over both: the
+// name's length is not known before its terminator, and a record's text holds no NUL, so a
+// shorter name differs at its terminator and nothing beyond it is read.
+bool IsRecordedName(const CString &recorded, const char16_t *name) {
+  if (name == nullptr)
+    return recorded.IsEmpty();
+  const char16_t *text = recorded.GetString();
+  const int length = recorded.GetLength();
+  for (int i = 0; i < length; ++i)
+    if (text[i] != name[i])
       return false;
-  }
-  for (; i < x.size(); ++i)
-    if (x[i] != y[i])
-      return false;
-  return true;
+  return name[length] == u'\0';
 }
 
 // A name as a caller gives it: null is the empty name.
@@ -62,11 +53,13 @@ std::size_t CScriptParsing::CallKeyHash::operator()(const CallKey &key) const no
   return h;
 }
 
-CScriptParsing::BoundCall &CScriptParsing::FindBoundCall(const CallKey &names) {
-  if (m_pLastCall != nullptr && SameText(m_pLastCall->function.View(), names.function) &&
-      SameText(m_pLastCall->object.View(), names.object) &&
-      SameText(m_pLastCall->page.View(), names.page))
+CScriptParsing::BoundCall &CScriptParsing::FindBoundCall(const char16_t *page,
+                                                         const char16_t *object,
+                                                         const char16_t *function) {
+  if (m_pLastCall != nullptr && IsRecordedName(m_pLastCall->function, function) &&
+      IsRecordedName(m_pLastCall->object, object) && IsRecordedName(m_pLastCall->page, page))
     return m_pLastCall->call;
+  const CallKey names{NameView(page), NameView(object), NameView(function)};
   if (const auto found = m_BoundCalls.find(names); found != m_BoundCalls.end()) {
     m_pLastCall = found->second.get();
     return m_pLastCall->call;
@@ -176,7 +169,7 @@ CString CScriptParsing::ExecuteFunction(const char16_t *page, const char16_t *ob
   const auto lock = LockEngine();
   // The names are read before the function runs, which may register scripts and so drop the
   // record.
-  BoundCall &call = FindBoundCall({NameView(page), NameView(object), NameView(function)});
+  BoundCall &call = FindBoundCall(page, object, function);
   return m_Lua.ExecuteFunction(call.names, page, object, function, *values, call.returns);
 }
 

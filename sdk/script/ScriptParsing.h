@@ -84,8 +84,9 @@ private:
     CString page, object, function;
     BoundCall call;
   };
-  // Under the engine lock: the call record of the function, made at its first call.
-  BoundCall &FindBoundCall(const CallKey &names);
+  // Under the engine lock: the call record of the function (null names are empty), made at its
+  // first call.
+  BoundCall &FindBoundCall(const char16_t *page, const char16_t *object, const char16_t *function);
   // Under the engine lock: forgets every call record and the Lua keys of their names.
   void ClearBoundCalls();
 
