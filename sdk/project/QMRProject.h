@@ -151,6 +151,8 @@ public:
   // What one pass of the worker loop did.
   struct WorkerPass {
     int executed = 0;
+    // Of those, the requests whose posters waited for them.
+    int answered = 0;
     bool ticked = false;
     bool autosaved = false;
   };
@@ -159,8 +161,10 @@ public:
   // tick and the autosave when they are due. The worker thread runs it in a loop; tests run
   // it on their own thread.
   WorkerPass RunWorkerPass(std::uint32_t wait);
-  // After a pass that executed requests, watches the queue for a new post for a few
-  // microseconds before the pass blocks; true when one came.
+  // After a pass that answered a poster waiting for its request, watches the queue for a new
+  // post for a few microseconds before the pass blocks; true when one came. After a pass of
+  // posts that nobody waits for it does not watch: their poster posts at its own pace, and on
+  // a loaded machine a watch would only take the core that the poster needs.
   bool WatchForPost(std::uint32_t wait) const;
   // The microseconds a pass waits for a post: at most longest milliseconds, and no later than
   // the next tick (while the runtime runs) or autosave (while autosave mode is on) is due.
@@ -692,6 +696,8 @@ private:
   void BeginEditGuard(EditGuard guard);
   void EndEditGuard(EditGuard guard);
   void ExecuteFamily(RequestFamily family, ProjectRequest &r);
+  // Executes queued requests until the queue is empty, counting them into the pass.
+  void DrainRequests(WorkerPass &pass);
   // The change count of each open page that a 2D view shows, as a request finds them. Read
   // under the page list's and the view list's locks: a page is torn down only after it has left
   // the list, a view only after it has left its list, so neither goes while it is read.

@@ -36,11 +36,11 @@ template <typename T> T ValueOf(const void *slot) {
   return RequestValue<T>(slot);
 }
 
-// Whether the last worker pass that the calling thread ran executed requests: then their
-// poster is likely to post again at once.
-thread_local bool t_passExecuted = false;
+// Whether the last worker pass that the calling thread ran answered a poster that waited for
+// its request: such a poster is likely to post again as soon as it has the answer.
+thread_local bool t_passAnswered = false;
 
-// How long a worker that executed requests watches the queue before it blocks.
+// How long a worker that answered a waiting poster watches the queue before it blocks.
 constexpr std::chrono::microseconds kPostWatch{20};
 
 // The completion record of the calling thread's synchronous requests, reused round by round
@@ -380,12 +380,18 @@ void CQMRProject::ExecuteRendezvous(ProjectRequest &r) {
 }
 
 int CQMRProject::ExecutePendingRequests() {
-  int executed = 0;
+  WorkerPass pass;
+  DrainRequests(pass);
+  return pass.executed;
+}
+
+void CQMRProject::DrainRequests(WorkerPass &pass) {
   while (std::unique_ptr<ProjectRequest> request = PopRequest()) {
+    if (request->completion != nullptr)
+      ++pass.answered;
     ExecuteRequest(std::move(request));
-    ++executed;
+    ++pass.executed;
   }
-  return executed;
 }
 
 CQMRProject::RequestOutcome CQMRProject::SendRequest(int code, const void *first,
@@ -475,7 +481,7 @@ CQMRProject::WorkerPass CQMRProject::RunWorkerPass(std::uint32_t wait) {
   WorkerPass pass;
   if (m_requestQueue.IsEmpty() && !WatchForPost(wait))
     m_requestQueue.WaitForPost(GetWorkerWait(wait));
-  pass.executed = ExecutePendingRequests();
+  DrainRequests(pass);
   // Measured from the last tick and the last autosave, so short passes add up.
   const std::int64_t now = qm::MonotonicTicks();
   if (m_bRuntime.load() &&
@@ -492,14 +498,14 @@ CQMRProject::WorkerPass CQMRProject::RunWorkerPass(std::uint32_t wait) {
     m_nAutoSaveCount.fetch_add(1);
     pass.autosaved = true;
   }
-  t_passExecuted = pass.executed > 0;
+  t_passAnswered = pass.answered > 0;
   return pass;
 }
 
 bool CQMRProject::WatchForPost(std::uint32_t wait) const {
-  // After a pass that executed requests, so a poster that waits for each answer meets a worker
-  // still awake; not when the tick or the autosave is due within the watch.
-  if (!t_passExecuted || GetWorkerWait(wait) < kPostWatch.count())
+  // After a pass that answered a waiting poster, so that a poster that waits for each answer
+  // meets a worker still awake; not when the tick or the autosave is due within the watch.
+  if (!t_passAnswered || GetWorkerWait(wait) < kPostWatch.count())
     return false;
   return m_requestQueue.WatchForPost(kPostWatch);
 }

@@ -443,6 +443,28 @@ TEST_F(WorkerCadence, AutosaveRunsAfterMoreThan180000Milliseconds) {
   EXPECT_EQ(project.GetAutoSaveCount(), 2u);
 }
 
+// The worker watches the queue before it blocks only after answering a poster that waited for
+// its request: posts that nobody waits for leave the core to their poster.
+TEST_F(WorkerCadence, OnlyAnAnsweredPosterIsWatchedFor) {
+  struct Case {
+    const char *name;
+    bool waited;
+  };
+  const Case cases[] = {{"a post nobody waits for", false},
+                        {"a request its poster waits for", true}};
+  for (const Case &c : cases) {
+    ASSERT_TRUE(project.PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    c.waited ? std::make_shared<RequestCompletion>() : nullptr));
+    const CQMRProject::WorkerPass pass = project.RunWorkerPass(0);
+    EXPECT_EQ(pass.executed, 1) << c.name;
+    EXPECT_EQ(pass.answered, c.waited ? 1 : 0) << c.name;
+    // A post already queued: a watch finds it at its first look.
+    ASSERT_TRUE(project.PostRequest(kRequestBarrier, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(project.WatchForPost(1000), c.waited) << c.name;
+    EXPECT_EQ(project.ExecutePendingRequests(), 1) << c.name;
+  }
+}
+
 TEST(ProjectViews, ViewsAreMadeOnTheFactorysWindowsAndRemoved) {
   FakeWindows windows;
   CQMRProject project;
