@@ -126,9 +126,20 @@ const ForeignCase kCases[] = {
      {"a@href", "a@xlink:href", "foreignObject@width", "foreignObject@height"}},
     {"mask.svg",
      kShapeShare,
-     "shapes: masks by luminance over the box and in user space, kept but not drawn",
-     {"rect@mask", "g@mask"},
-     false},
+     "shapes: masks by luminance over the box and in user space",
+     {"rect@mask", "g@mask"}},
+    {"masks.svg",
+     kShapeShare,
+     "shapes: masks of a gradient, of content in box units over a region in box units, given "
+     "in a style, on a transformed group, and a mask whose content is masked itself",
+     {"g@mask"}},
+    {"markers.svg",
+     kShapeShare,
+     "shapes: marker-start, -mid and -end on a path of lines and a curve, a line, a polyline, a "
+     "polygon and inherited from a group; orient auto, auto-start-reverse and an angle; "
+     "markerUnits, refX and refY, a viewBox stretched by preserveAspectRatio none, the "
+     "marker's clip, the marker shorthand in a style, a marker outside the defs not drawn",
+     {"path@marker-start", "path@marker-mid", "path@marker-end", "g@marker-start"}},
     {"use_element.svg", kShapeShare,
      "shapes: use of a shape, a group and a path, with x, y and a transform"},
     {"symbol_viewbox.svg", kShapeShare,

@@ -567,6 +567,15 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
         value && from != Origin::Attribute)
       node->KeepAttribute(name, *value);
   }
+  // The marker shorthand is a property of styles only: it stands for the three markers that
+  // the style does not give themselves.
+  if (Origin from = Origin::Attribute;
+      std::optional<CString> all = OwnValue(dom, u"marker", sheet, &from))
+    if (from != Origin::Attribute)
+      for (const char16_t *name : {u"marker-start", u"marker-mid", u"marker-end"})
+        if (Origin own = Origin::Attribute;
+            !OwnValue(dom, name, sheet, &own) || own == Origin::Attribute)
+          node->KeepAttribute(name, *all);
 
   Origin origin = Origin::Attribute;
   if (std::optional<CString> transform = OwnValue(dom, u"transform", sheet, &origin)) {
