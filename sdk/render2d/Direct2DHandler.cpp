@@ -188,6 +188,8 @@ void CDirect2DHandler::CreateHiddenBrush() {
 }
 
 gfx::RenderTarget *CDirect2DHandler::GetRenderTarget() const {
+  if (m_pTileTarget != nullptr)
+    return m_pTileTarget;
   if (m_bExporting && m_pExportTarget != nullptr)
     return m_pExportTarget.get();
   return m_pRenderTarget.get();

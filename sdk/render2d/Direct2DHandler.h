@@ -91,6 +91,8 @@ public:
   // is being drawn already (it refers to itself), then nothing is drawn.
   bool DrawReferencedContent(CSvgNodeBase *element, const gfx::Matrix3x2 &transform,
                              gfx::RenderTarget *onTarget) override;
+  // The render objects below node that hold from hold to instead.
+  void ReturnTarget(CSvgNodeBase *node, gfx::RenderTarget *from, gfx::RenderTarget *to);
   void DrawGlueLines(CSvgNodeBase *instance, const gfx::Matrix3x2 &parentTransform);
   void ReleaseRenderObjects();
   CString GetSelectToolItem() const;
@@ -477,6 +479,8 @@ private:
   // around the drawing of it that follows.
   std::vector<CSvgNodeBase *> m_referencesDrawn;
   CSvgNodeBase *m_pMaskApplied = nullptr;
+  // The target a pattern's tile is drawn on while it is, which the render objects take.
+  gfx::RenderTarget *m_pTileTarget = nullptr;
   CSvgNodeBase *m_pPointEditPolyline = nullptr;
   bool m_bTextEditing = false;
   CSvgNodeBase *m_pEditedText = nullptr;

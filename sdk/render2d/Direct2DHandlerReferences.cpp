@@ -49,12 +49,31 @@ bool CDirect2DHandler::DrawReferencedContent(CSvgNodeBase *element, const gfx::M
           m_referencesDrawn.end())
     return false;
   m_referencesDrawn.push_back(element);
+  // A tile's target stands in for the frame's while the tile is drawn; the render objects
+  // drawn on it take the frame's back after, as the tile goes.
+  gfx::RenderTarget *frameTarget = GetRenderTarget();
+  gfx::RenderTarget *const outerTile = m_pTileTarget;
+  if (onTarget != frameTarget)
+    m_pTileTarget = onTarget;
   for (CSvgNodeBase *child = element->GetFirstChild(); child != nullptr;
        child = child->GetNextSibling())
     if (IsGraphicNodeType(child->Get_pg_type()))
       RenderTree(transform, child, nullptr, nullptr, onTarget);
+  m_pTileTarget = outerTile;
+  if (onTarget != frameTarget)
+    ReturnTarget(element, onTarget, frameTarget);
   m_referencesDrawn.pop_back();
   return true;
+}
+
+void CDirect2DHandler::ReturnTarget(CSvgNodeBase *node, gfx::RenderTarget *from,
+                                    gfx::RenderTarget *to) {
+  for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling()) {
+    if (CQmrObject *object = FindRenderObject(child); object != nullptr && object->target == from)
+      object->target = to;
+    ReturnTarget(child, from, to);
+  }
 }
 
 namespace {

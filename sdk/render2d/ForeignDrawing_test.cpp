@@ -133,6 +133,13 @@ const ForeignCase kCases[] = {
      "shapes: masks of a gradient, of content in box units over a region in box units, given "
      "in a style, on a transformed group, and a mask whose content is masked itself",
      {"g@mask"}},
+    {"patterns.svg",
+     kShapeShare,
+     "shapes: patterns as fills and strokes in box and user units, content in box units, a "
+     "patternTransform, a viewBox by preserveAspectRatio, href and xlink:href inheriting "
+     "attributes and children, a fill opacity, a pattern outside the defs not drawn",
+     {"pattern@href", "pattern@xlink:href", "pattern@patternTransform", "circle@fill",
+      "path@stroke"}},
     {"markers.svg",
      kShapeShare,
      "shapes: marker-start, -mid and -end on a path of lines and a curve, a line, a polyline, a "

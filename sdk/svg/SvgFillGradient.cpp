@@ -8,6 +8,7 @@
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeStop.h"
 #include "sdk/svg/SvgNodeSvg.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <optional>
 #include <unordered_map>
@@ -54,6 +55,19 @@ CSvgNodeGradient *FindGradient(CSvgNodeBase *node, const CString &id) {
     if (CSvgNodeGradient::IsNodeCode(child->Get_pg_type()) && id == child->Get_id())
       return NodeAs<CSvgNodeGradient>(child);
     if (CSvgNodeGradient *found = FindGradient(child, id))
+      return found;
+  }
+  return nullptr;
+}
+
+// The first pattern element of that id in document order below node; null when none.
+CSvgNodeBase *FindPattern(CSvgNodeBase *node, const CString &id) {
+  for (CSvgNodeBase *child = node != nullptr ? node->GetFirstChild() : nullptr; child;
+       child = child->GetNextSibling()) {
+    if (child->Get_pg_type() == DEF_NODE_UNKNOWN && id == child->Get_id() &&
+        std::u16string_view(child->Get_pg_nodename()) == u"pattern")
+      return child;
+    if (CSvgNodeBase *found = FindPattern(child, id))
       return found;
   }
   return nullptr;
@@ -112,13 +126,18 @@ CSvgNodeGradient *ResolvedCopy(CSvgHandler &page, const CString &id) {
 // nowhere.
 void ApplySvgGradient(CSvgHandler &page, CSvgNodeGbase &node, const CString &id, bool stroke) {
   CSvgNodeGradient *copy = ResolvedCopy(page, id);
-  if (copy == nullptr)
+  // A pattern paints through the engine, which draws its tile from the tree.
+  const bool pattern = copy == nullptr && FindPattern(page.GetRootObject(), id) != nullptr;
+  if (copy == nullptr && !pattern)
     ReportMissingGradient(page, node, id);
-  if (stroke)
+  if (stroke) {
     node.SetStrokeGradientNode(copy);
-  else
+    node.SetStrokePatternId(pattern ? id : CString());
+  } else {
     node.SetGradientNode(copy);
-  if (copy == nullptr)
+    node.SetFillPatternId(pattern ? id : CString());
+  }
+  if (copy == nullptr && !pattern)
     node.SetAttribute(stroke ? u"stroke-opacity" : u"fill-opacity", u"0");
 }
 
