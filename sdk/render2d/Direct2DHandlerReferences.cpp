@@ -131,10 +131,11 @@ bool CDirect2DHandler::RenderMasked(const gfx::Matrix3x2 &parentTransform, CSvgN
       FindElementById(m_pSvgHandler->GetRootObject(), u"mask", ReferencedUrlId(*reference));
   if (mask == nullptr)
     return false;
-  // A mask drawn already refers to itself through its content: what it masks is not drawn.
+  // A mask drawn already refers to itself through its content: that reference is not
+  // followed, and what it would mask draws as it is.
   if (std::find(m_referencesDrawn.begin(), m_referencesDrawn.end(), mask) !=
       m_referencesDrawn.end())
-    return true;
+    return false;
   onTarget->SetTransform(gfx::Matrix3x2::Identity());
   onTarget->PushMaskedLayer();
   m_pMaskApplied = node;

@@ -140,6 +140,11 @@ const ForeignCase kCases[] = {
      "attributes and children, a fill opacity, a pattern outside the defs not drawn",
      {"pattern@href", "pattern@xlink:href", "pattern@patternTransform", "circle@fill",
       "path@stroke"}},
+    {"reference_loops.svg", kShapeShare,
+     "shapes: a pattern filling its own content, patterns whose hrefs lead to each other, masks "
+     "masking their own content or each other's, a marker marking its own content: the reference "
+     "that would recurse is not "
+     "followed"},
     {"markers.svg",
      kShapeShare,
      "shapes: marker-start, -mid and -end on a path of lines and a curve, a line, a polyline, a "
