@@ -104,7 +104,9 @@ std::optional<gfx::RectF> UserBox(CSvgNodeBase *node, const gfx::Matrix3x2 &toUs
   for (CSvgNodeBase *child = node->GetFirstChild(); child != nullptr;
        child = child->GetNextSibling()) {
     const int type = child->Get_pg_type();
-    if (type == DEF_NODE_DEFS || type == DEF_NODE_CLIPPATH || !IsGraphicNodeType(type))
+    // A use's instance may stand in a symbol.
+    if (type == DEF_NODE_DEFS || type == DEF_NODE_CLIPPATH ||
+        (!IsGraphicNodeType(type) && type != DEF_NODE_SYMBOL))
       continue;
     if (const auto *left = NodeCast<CSvgNodeGbase>(child); left != nullptr && left->IsLeftOut())
       continue;

@@ -122,13 +122,15 @@ CSvgNodeGradient *ResolvedCopy(CSvgHandler &page, const CString &id) {
 }
 
 // Gives the node of a page drawn by SVG's rules the gradient of that id for its fill or
-// stroke; without one that paint draws nothing, as SVG draws a paint whose reference leads
-// nowhere.
-void ApplySvgGradient(CSvgHandler &page, CSvgNodeGbase &node, const CString &id, bool stroke) {
+// stroke, or the pattern; without either that paint draws nothing, as SVG draws a paint whose
+// reference leads nowhere, unless it has a fallback colour, which the node holds already.
+void ApplySvgGradient(CSvgHandler &page, CSvgNodeGbase &node, const CString &id, bool stroke,
+                      bool fallback = false) {
   CSvgNodeGradient *copy = ResolvedCopy(page, id);
   // A pattern paints through the engine, which draws its tile from the tree.
   const bool pattern = copy == nullptr && FindPattern(page.GetRootObject(), id) != nullptr;
-  if (copy == nullptr && !pattern)
+  const bool missing = copy == nullptr && !pattern;
+  if (missing && !fallback)
     ReportMissingGradient(page, node, id);
   if (stroke) {
     node.SetStrokeGradientNode(copy);
@@ -137,18 +139,31 @@ void ApplySvgGradient(CSvgHandler &page, CSvgNodeGbase &node, const CString &id,
     node.SetGradientNode(copy);
     node.SetFillPatternId(pattern ? id : CString());
   }
-  if (copy == nullptr && !pattern)
+  if (missing && !fallback)
     node.SetAttribute(stroke ? u"stroke-opacity" : u"fill-opacity", u"0");
+}
+
+// The colour a paint "url(#id) colour" gives after its reference; empty for none or "none".
+CString FallbackColour(const CString &value) {
+  const int close = value.Find(u')');
+  if (close < 0)
+    return {};
+  CString colour = value.Mid(close + 1);
+  colour.Trim();
+  return colour == u"none" ? CString() : colour;
 }
 
 void ApplySvgGradientUrl(CSvgNodeGbase &node, const CString &value, bool stroke) {
   CSvgHandler *handler = node.GetSvgHandler();
   if (handler == nullptr)
     return;
+  const CString fallback = FallbackColour(value);
+  if (!fallback.IsEmpty())
+    node.SetAttribute(stroke ? u"stroke" : u"fill", fallback);
   if (handler->GetLoadingStatus())
-    handler->NoteGradientPaint(&node, SvgPaintId(value), stroke);
+    handler->NoteGradientPaint(&node, SvgPaintId(value), stroke, !fallback.IsEmpty());
   else
-    ApplySvgGradient(*handler, node, SvgPaintId(value), stroke);
+    ApplySvgGradient(*handler, node, SvgPaintId(value), stroke, !fallback.IsEmpty());
 }
 
 // Every node of the subtree, root first.
@@ -187,10 +202,10 @@ void ApplyStrokeGradientUrl(CSvgNodeGbase &node, const CString &value) {
 void ResolveGradientPaints(CSvgHandler &page) {
   // The notes are matched against the nodes in the tree, so a noted node that is gone by now
   // is never reached. A later note of the same paint stands over an earlier one.
-  std::unordered_map<CSvgNodeBase *, std::pair<std::optional<CString>, std::optional<CString>>>
-      noted;
-  for (const CSvgHandler::GradientPaintNote &note : page.TakeGradientPaints())
-    (note.stroke ? noted[note.shape].second : noted[note.shape].first) = note.id;
+  using Note = CSvgHandler::GradientPaintNote;
+  std::unordered_map<CSvgNodeBase *, std::pair<std::optional<Note>, std::optional<Note>>> noted;
+  for (const Note &note : page.TakeGradientPaints())
+    (note.stroke ? noted[note.shape].second : noted[note.shape].first) = note;
   if (noted.empty())
     return;
   VisitTree(page.GetRootObject(), [&](CSvgNodeBase *node) {
@@ -198,10 +213,10 @@ void ResolveGradientPaints(CSvgHandler &page) {
     auto *shape = found != noted.end() ? NodeCast<CSvgNodeGbase>(node) : nullptr;
     if (shape == nullptr)
       return;
-    if (const std::optional<CString> &fill = found->second.first)
-      ApplySvgGradient(page, *shape, *fill, false);
-    if (const std::optional<CString> &stroke = found->second.second)
-      ApplySvgGradient(page, *shape, *stroke, true);
+    if (const std::optional<Note> &fill = found->second.first)
+      ApplySvgGradient(page, *shape, fill->id, false, fill->fallback);
+    if (const std::optional<Note> &stroke = found->second.second)
+      ApplySvgGradient(page, *shape, stroke->id, true, stroke->fallback);
   });
 }
 
