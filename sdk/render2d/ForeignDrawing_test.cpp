@@ -137,7 +137,8 @@ const ForeignCase kCases[] = {
      kShapeShare,
      "shapes: patterns as fills and strokes in box and user units, content in box units, a "
      "patternTransform, a viewBox by preserveAspectRatio, href and xlink:href inheriting "
-     "attributes and children, a fill opacity, a pattern outside the defs not drawn",
+     "attributes and children, a fill opacity, a pattern outside the defs not drawn, fallback "
+     "colours of references that lead nowhere",
      {"pattern@href", "pattern@xlink:href", "pattern@patternTransform", "circle@fill",
       "path@stroke"}},
     {"reference_loops.svg", kShapeShare,
