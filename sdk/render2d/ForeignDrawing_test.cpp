@@ -151,7 +151,8 @@ const ForeignCase kCases[] = {
      "shapes: marker-start, -mid and -end on a path of lines and a curve, a line, a polyline, a "
      "polygon and inherited from a group; orient auto, auto-start-reverse and an angle; "
      "markerUnits, refX and refY, a viewBox stretched by preserveAspectRatio none, the "
-     "marker's clip, the marker shorthand in a style, a marker outside the defs not drawn",
+     "marker's clip and an overflow shown by a style, the marker shorthand in a style, a marker "
+     "outside the defs not drawn",
      {"path@marker-start", "path@marker-mid", "path@marker-end", "g@marker-start"}},
     {"use_element.svg", kShapeShare,
      "shapes: use of a shape, a group and a path, with x, y and a transform"},

@@ -525,8 +525,18 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
     return;
   }
   auto *graphic = NodeCast<CSvgNodeGbase>(node);
-  if (graphic == nullptr)
+  if (graphic == nullptr) {
+    // A marker shows what lies outside its viewport by the overflow a style may give it,
+    // which is kept as the attribute, as the style of an element the page does not read is not.
+    if (std::u16string_view(node->Get_pg_nodename()) == u"marker") {
+      Origin from = Origin::Attribute;
+      const std::optional<CString> overflow =
+          OwnValue(dom, u"overflow", m_readNotes.GetSheet(), &from);
+      if (overflow && from != Origin::Attribute)
+        node->KeepAttribute(u"overflow", *overflow);
+    }
     return;
+  }
   if (node == m_pRootObject || m_readNotes.GetSheet() == nullptr)
     m_readNotes.SetSheet(GatherStyleSheets(dom));
   const ForeignStyleSheet *sheet = m_readNotes.GetSheet();
