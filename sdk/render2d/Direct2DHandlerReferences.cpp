@@ -22,6 +22,10 @@
 
 namespace {
 
+// Masks, markers and patterns drawn inside each other at most: each level may hold a picture
+// of the whole target, so a drawing that nests more draws the deeper ones without them.
+constexpr std::size_t kMaxReferenceDepth = 12;
+
 // A length of a mask's region: a fraction of the box (a percentage or a number) in box units,
 // else user units with percentages of the viewport's side.
 double RegionLength(const CSvgNodeBase &mask, std::u16string_view name, const char16_t *initial,
@@ -44,7 +48,7 @@ bool InBoxUnits(const CSvgNodeBase &element, std::u16string_view name, bool byDe
 
 bool CDirect2DHandler::DrawReferencedContent(CSvgNodeBase *element, const gfx::Matrix3x2 &transform,
                                              gfx::RenderTarget *onTarget) {
-  if (element == nullptr || onTarget == nullptr ||
+  if (element == nullptr || onTarget == nullptr || m_referencesDrawn.size() >= kMaxReferenceDepth ||
       std::find(m_referencesDrawn.begin(), m_referencesDrawn.end(), element) !=
           m_referencesDrawn.end())
     return false;
@@ -135,8 +139,9 @@ bool CDirect2DHandler::RenderMasked(const gfx::Matrix3x2 &parentTransform, CSvgN
     return false;
   // A mask drawn already refers to itself through its content: that reference is not
   // followed, and what it would mask draws as it is.
-  if (std::find(m_referencesDrawn.begin(), m_referencesDrawn.end(), mask) !=
-      m_referencesDrawn.end())
+  if (m_referencesDrawn.size() >= kMaxReferenceDepth ||
+      std::find(m_referencesDrawn.begin(), m_referencesDrawn.end(), mask) !=
+          m_referencesDrawn.end())
     return false;
   onTarget->SetTransform(gfx::Matrix3x2::Identity());
   onTarget->PushMaskedLayer();
