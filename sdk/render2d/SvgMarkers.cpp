@@ -144,6 +144,21 @@ double LengthOf(const CSvgNodeBase &node, std::u16string_view name, double initi
   return ForeignLength(*text, 16).value_or(qm::ReadDouble(*text));
 }
 
+// An angle with CSS's units (deg, the default, grad, rad, turn) in degrees.
+double AngleDegrees(const CString &text) {
+  CString number = text;
+  number.Trim();
+  const std::u16string_view view = number.View();
+  const double value = qm::ReadDouble(number);
+  if (view.ends_with(u"grad"))
+    return value * 0.9;
+  if (view.ends_with(u"rad"))
+    return value * 180 / std::numbers::pi;
+  if (view.ends_with(u"turn"))
+    return value * 360;
+  return value;
+}
+
 } // namespace
 
 std::vector<MarkerVertex> MarkerVertices(const gfx::Geometry &geometry) {
@@ -202,7 +217,7 @@ std::optional<MarkerPlacement> PlaceMarker(const CSvgNodeBase &marker, const Mar
     else if (*orient == u"auto-start-reverse")
       angle = vertex.position == MarkerPosition::Start ? vertex.angle + 180 : vertex.angle;
     else
-      angle = qm::ReadDouble(ForeignTransformText(*orient));
+      angle = AngleDegrees(*orient);
   }
   const CString *units = marker.FindKeptAttribute(u"markerUnits");
   const float scale = units != nullptr && *units == u"userSpaceOnUse" ? 1.0f : float(strokeWidth);
