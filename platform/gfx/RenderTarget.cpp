@@ -431,8 +431,9 @@ void RenderTarget::DrawGradientMesh(const GradientMesh &mesh) {
 void RenderTarget::PushLayer(const LayerParameters &params) {
   if (!Ready())
     return;
-  Pushed entry{true,  nullptr, CAIRO_FILL_RULE_WINDING, std::clamp(params.opacity, 0.0f, 1.0f),
-               false, nullptr};
+  Pushed entry{
+      true,    nullptr, CAIRO_FILL_RULE_WINDING, std::clamp(params.opacity, 0.0f, 1.0f), false,
+      nullptr, true};
   if (!Finite(params.opacity))
     return Fail(Result::InvalidArg);
   // The clip is kept in device space so later transform changes do not move it.
@@ -531,15 +532,16 @@ void RenderTarget::PushMaskedLayer() {
     return;
   cairo_push_group(m_cr);
   SetTransform(m_transform);
-  m_pushed.push_back({false, nullptr, CAIRO_FILL_RULE_WINDING, 1, true, nullptr});
+  m_pushed.push_back({false, nullptr, CAIRO_FILL_RULE_WINDING, 1, true, nullptr, true});
 }
 
-void RenderTarget::BeginLayerMask() {
+void RenderTarget::BeginLayerMask(bool byLuminance) {
   if (!m_cr)
     return;
   if (m_pushed.empty() || !m_pushed.back().masked || m_pushed.back().content != nullptr)
     return Fail(Result::WrongState);
   m_pushed.back().content = PopGroupInDeviceSpace(m_cr);
+  m_pushed.back().byLuminance = byLuminance;
   cairo_push_group(m_cr);
   SetTransform(m_transform);
 }
@@ -550,9 +552,11 @@ void RenderTarget::PopMaskedLayer() {
   if (m_pushed.empty() || !m_pushed.back().masked || m_pushed.back().content == nullptr)
     return Fail(Result::WrongState);
   cairo_pattern_t *content = m_pushed.back().content;
+  const bool byLuminance = m_pushed.back().byLuminance;
   m_pushed.pop_back();
   cairo_pattern_t *mask = PopGroupInDeviceSpace(m_cr);
-  LuminanceToAlpha(mask);
+  if (byLuminance)
+    LuminanceToAlpha(mask);
   cairo_save(m_cr);
   cairo_identity_matrix(m_cr);
   cairo_set_source(m_cr, content);
@@ -586,7 +590,7 @@ void RenderTarget::PushAxisAlignedClip(const RectF &rect) {
                   std::ceil(b) - std::floor(t));
   cairo_clip(m_cr);
   SetTransform(m_transform);
-  m_pushed.push_back({false, nullptr, CAIRO_FILL_RULE_WINDING, 1, false, nullptr});
+  m_pushed.push_back({false, nullptr, CAIRO_FILL_RULE_WINDING, 1, false, nullptr, true});
 }
 
 void RenderTarget::PopAxisAlignedClip() {

@@ -102,6 +102,20 @@ TEST_F(Drawing, MaskedLayerShowsItsContentByTheMasksLuminance) {
   }
 }
 
+TEST_F(Drawing, MaskedLayerByAlphaTakesTheMasksAlphaAlone) {
+  SolidColorBrush clearBlack{{0, 0, 0, 0.5f}};
+  target->BeginDraw();
+  target->Clear({0, 0, 0, 0});
+  target->PushMaskedLayer();
+  target->FillRectangle({0, 0, 100, 100}, red);
+  target->BeginLayerMask(false);
+  target->FillRectangle({0, 0, 50, 100}, clearBlack);
+  target->PopMaskedLayer();
+  ASSERT_EQ(target->EndDraw(), Result::Ok);
+  EXPECT_NEAR(PixelAt(*target, 25, 50).a, 128, 2);
+  EXPECT_EQ(PixelAt(*target, 75, 50).a, 0);
+}
+
 TEST_F(Drawing, MaskedLayerStepsOutOfOrderAreErrors) {
   const std::function<void(RenderTarget &)> wrong[] = {
       [](RenderTarget &t) { t.BeginLayerMask(); },

@@ -149,7 +149,8 @@ bool CDirect2DHandler::RenderMasked(const gfx::Matrix3x2 &parentTransform, CSvgN
   RenderTree(parentTransform, node, top, container, onTarget);
   m_pMaskApplied = nullptr;
   onTarget->SetTransform(gfx::Matrix3x2::Identity());
-  onTarget->BeginLayerMask();
+  const CString *kind = mask->FindKeptAttribute(u"mask-type");
+  onTarget->BeginLayerMask(kind == nullptr || *kind != u"alpha");
 
   // The mask stands in the node's user space, its region and content by the node's box.
   const CQmrObject *object = FindRenderObject(node);

@@ -131,7 +131,8 @@ const ForeignCase kCases[] = {
     {"masks.svg",
      kShapeShare,
      "shapes: masks of a gradient, of content in box units over a region in box units, given "
-     "in a style, on a transformed group, and a mask whose content is masked itself",
+     "in a style, on a transformed group, a mask whose content is masked itself, masks by "
+     "alpha given by the attribute and by a style",
      {"g@mask"}},
     {"patterns.svg",
      kShapeShare,

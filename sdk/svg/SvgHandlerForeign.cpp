@@ -526,15 +526,19 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
   }
   auto *graphic = NodeCast<CSvgNodeGbase>(node);
   if (graphic == nullptr) {
-    // A marker shows what lies outside its viewport by the overflow a style may give it,
-    // which is kept as the attribute, as the style of an element the page does not read is not.
-    if (std::u16string_view(node->Get_pg_nodename()) == u"marker") {
-      Origin from = Origin::Attribute;
-      const std::optional<CString> overflow =
-          OwnValue(dom, u"overflow", m_readNotes.GetSheet(), &from);
-      if (overflow && from != Origin::Attribute)
-        node->KeepAttribute(u"overflow", *overflow);
-    }
+    // A marker shows what lies outside its viewport by the overflow a style may give it, a
+    // mask is read by its mask-type: kept as the attributes, as the style of an element the
+    // page does not read is not.
+    const std::u16string_view element = node->Get_pg_nodename();
+    const char16_t *property = element == u"marker" ? u"overflow"
+                               : element == u"mask" ? u"mask-type"
+                                                    : nullptr;
+    Origin from = Origin::Attribute;
+    if (property != nullptr)
+      if (const std::optional<CString> value =
+              OwnValue(dom, property, m_readNotes.GetSheet(), &from);
+          value && from != Origin::Attribute)
+        node->KeepAttribute(property, *value);
     return;
   }
   if (node == m_pRootObject || m_readNotes.GetSheet() == nullptr)
