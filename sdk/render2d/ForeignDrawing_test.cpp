@@ -142,6 +142,10 @@ const ForeignCase kCases[] = {
      "colours of references that lead nowhere",
      {"pattern@href", "pattern@xlink:href", "pattern@patternTransform", "circle@fill",
       "path@stroke"}},
+    {"pattern_text.svg",
+     kTextShare,
+     "text: a fill and a stroke by a pattern in user space",
+     {"text@fill", "text@stroke"}},
     {"reference_loops.svg", kShapeShare,
      "shapes: a pattern filling its own content, patterns whose hrefs lead to each other, masks "
      "masking their own content or each other's, a marker marking its own content: the reference "

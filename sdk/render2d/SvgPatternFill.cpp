@@ -211,6 +211,14 @@ std::vector<CSvgNodeBase *> PatternChain(CSvgNodeBase *root, const CString &id) 
   return chain;
 }
 
+void PaintWithSvgPattern(CQmrObject &object, const CString &id, const gfx::RectF &box,
+                         float opacity, const std::function<void(const gfx::Brush &)> &paint) {
+  if (object.target == nullptr || !(opacity > 0))
+    return;
+  if (const auto brush = MakeBrush(object, id, box, object.renderTransform))
+    WithOpacity(*object.target, std::min(opacity, 1.0f), [&] { paint(*brush); });
+}
+
 bool FillWithSvgPattern(CQmrObject &object, CSvgNodeGbase &node, const gfx::Geometry &shape) {
   if (node.GetFillPatternId().IsEmpty() || !object.BySvgRules())
     return false;

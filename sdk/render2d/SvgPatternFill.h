@@ -7,6 +7,7 @@
 #include "platform/String.h"
 #include "platform/gfx/Types.h"
 
+#include <functional>
 #include <vector>
 
 class CQmrObject;
@@ -14,12 +15,18 @@ class CSvgNodeBase;
 class CSvgNodeGbase;
 
 namespace qm::gfx {
+class Brush;
 class Geometry;
-}
+} // namespace qm::gfx
 
 // The pattern elements from the one of that id along its href chain, each once; empty when
 // no pattern has the id.
 std::vector<CSvgNodeBase *> PatternChain(CSvgNodeBase *root, const CString &id);
+
+// Paints with the pattern of that id over a box in object's user space at that opacity:
+// paint is called with the pattern's brush unless the pattern paints nothing.
+void PaintWithSvgPattern(CQmrObject &object, const CString &id, const qm::gfx::RectF &box,
+                         float opacity, const std::function<void(const qm::gfx::Brush &)> &paint);
 
 // Fills shape with node's fill pattern when it has one (then true, also when the pattern
 // paints nothing); false, nothing drawn, otherwise.
