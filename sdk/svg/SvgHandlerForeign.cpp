@@ -534,7 +534,7 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
                                : element == u"mask" ? u"mask-type"
                                                     : nullptr;
     Origin from = Origin::Attribute;
-    if (property != nullptr)
+    if (property != nullptr && DrawsBySvgRules(dom))
       if (const std::optional<CString> value =
               OwnValue(dom, property, m_readNotes.GetSheet(), &from);
           value && from != Origin::Attribute)
