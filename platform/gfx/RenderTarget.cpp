@@ -160,9 +160,12 @@ Result RenderTarget::EndDraw() {
     return Result::WrongState;
   if (!m_pushed.empty()) {
     Fail(Result::WrongState);
-    for (Pushed &p : m_pushed)
+    for (Pushed &p : m_pushed) {
       if (p.clip)
         cairo_path_destroy(p.clip);
+      if (p.content)
+        cairo_pattern_destroy(p.content);
+    }
     m_pushed.clear();
     m_cr = FrameContext(m_cr);
   }
@@ -428,7 +431,9 @@ void RenderTarget::DrawGradientMesh(const GradientMesh &mesh) {
 void RenderTarget::PushLayer(const LayerParameters &params) {
   if (!Ready())
     return;
-  Pushed entry{true, nullptr, CAIRO_FILL_RULE_WINDING, std::clamp(params.opacity, 0.0f, 1.0f)};
+  Pushed entry{
+      true,    nullptr, CAIRO_FILL_RULE_WINDING, std::clamp(params.opacity, 0.0f, 1.0f), false,
+      nullptr, true};
   if (!Finite(params.opacity))
     return Fail(Result::InvalidArg);
   // The clip is kept in device space so later transform changes do not move it.
@@ -475,6 +480,93 @@ void RenderTarget::PopLayer() {
   Pop(true);
 }
 
+namespace {
+
+// The group just popped as a pattern to paint with an identity transform: its matrix maps
+// device space, not the user space of the moment, onto the group.
+cairo_pattern_t *PopGroupInDeviceSpace(cairo_t *cr) {
+  cairo_pattern_t *group = cairo_pop_group(cr);
+  cairo_matrix_t toDevice, toGroup;
+  cairo_get_matrix(cr, &toDevice);
+  cairo_pattern_get_matrix(group, &toGroup);
+  if (cairo_matrix_invert(&toDevice) == CAIRO_STATUS_SUCCESS) {
+    cairo_matrix_multiply(&toGroup, &toDevice, &toGroup);
+    cairo_pattern_set_matrix(group, &toGroup);
+  }
+  return group;
+}
+
+// Replaces each pixel of the group's surface by its luminance times its alpha, in every
+// channel: an alpha mask of that coverage.
+void LuminanceToAlpha(cairo_pattern_t *group) {
+  cairo_surface_t *surface = nullptr;
+  if (cairo_pattern_get_surface(group, &surface) != CAIRO_STATUS_SUCCESS)
+    return;
+  cairo_surface_t *image = cairo_surface_map_to_image(surface, nullptr);
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
+      cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32) {
+    unsigned char *data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const int width = cairo_image_surface_get_width(image);
+    const int height = cairo_image_surface_get_height(image);
+    for (int y = 0; y < height; ++y) {
+      auto *row = reinterpret_cast<std::uint32_t *>(data + std::ptrdiff_t(y) * stride);
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = row[x];
+        // Premultiplied channels weighted give the luminance times the alpha.
+        const double coverage = 0.2125 * double((p >> 16) & 0xff) +
+                                0.7154 * double((p >> 8) & 0xff) + 0.0721 * double(p & 0xff);
+        const auto c = std::uint32_t(std::clamp(std::lround(coverage), 0L, 255L));
+        row[x] = c << 24 | c << 16 | c << 8 | c;
+      }
+    }
+    cairo_surface_mark_dirty(image);
+  }
+  cairo_surface_unmap_image(surface, image);
+}
+
+} // namespace
+
+void RenderTarget::PushMaskedLayer() {
+  if (!Ready())
+    return;
+  cairo_push_group(m_cr);
+  SetTransform(m_transform);
+  m_pushed.push_back({false, nullptr, CAIRO_FILL_RULE_WINDING, 1, true, nullptr, true});
+}
+
+void RenderTarget::BeginLayerMask(bool byLuminance) {
+  if (!m_cr)
+    return;
+  if (m_pushed.empty() || !m_pushed.back().masked || m_pushed.back().content != nullptr)
+    return Fail(Result::WrongState);
+  m_pushed.back().content = PopGroupInDeviceSpace(m_cr);
+  m_pushed.back().byLuminance = byLuminance;
+  cairo_push_group(m_cr);
+  SetTransform(m_transform);
+}
+
+void RenderTarget::PopMaskedLayer() {
+  if (!m_cr)
+    return;
+  if (m_pushed.empty() || !m_pushed.back().masked || m_pushed.back().content == nullptr)
+    return Fail(Result::WrongState);
+  cairo_pattern_t *content = m_pushed.back().content;
+  const bool byLuminance = m_pushed.back().byLuminance;
+  m_pushed.pop_back();
+  cairo_pattern_t *mask = PopGroupInDeviceSpace(m_cr);
+  if (byLuminance)
+    LuminanceToAlpha(mask);
+  cairo_save(m_cr);
+  cairo_identity_matrix(m_cr);
+  cairo_set_source(m_cr, content);
+  cairo_mask(m_cr, mask);
+  cairo_restore(m_cr);
+  cairo_pattern_destroy(mask);
+  cairo_pattern_destroy(content);
+  SetTransform(m_transform);
+}
+
 void RenderTarget::PushAxisAlignedClip(const RectF &rect) {
   if (!Ready())
     return;
@@ -498,7 +590,7 @@ void RenderTarget::PushAxisAlignedClip(const RectF &rect) {
                   std::ceil(b) - std::floor(t));
   cairo_clip(m_cr);
   SetTransform(m_transform);
-  m_pushed.push_back({false, nullptr, CAIRO_FILL_RULE_WINDING, 1});
+  m_pushed.push_back({false, nullptr, CAIRO_FILL_RULE_WINDING, 1, false, nullptr, true});
 }
 
 void RenderTarget::PopAxisAlignedClip() {
@@ -508,7 +600,7 @@ void RenderTarget::PopAxisAlignedClip() {
 void RenderTarget::Pop(bool layer) {
   if (!m_cr)
     return;
-  if (m_pushed.empty() || m_pushed.back().layer != layer)
+  if (m_pushed.empty() || m_pushed.back().layer != layer || m_pushed.back().masked)
     return Fail(Result::WrongState);
   const Pushed entry = m_pushed.back();
   m_pushed.pop_back();

@@ -106,6 +106,14 @@ public:
 
   void PushLayer(const LayerParameters &params);
   void PopLayer();
+  // A layer seen through a mask: what is drawn after PushMaskedLayer is the content, what is
+  // drawn after BeginLayerMask the mask; PopMaskedLayer composites the content with, at each
+  // pixel, the mask's luminance (sRGB weights 0.2125, 0.7154, 0.0721) times its alpha as
+  // coverage, or its alpha alone for a mask not by luminance. Masked layers nest, also inside
+  // a mask.
+  void PushMaskedLayer();
+  void BeginLayerMask(bool byLuminance = true);
+  void PopMaskedLayer();
   // Clips to the pixel-aligned box around `rect` under the current transform.
   void PushAxisAlignedClip(const RectF &rect);
   void PopAxisAlignedClip();
@@ -129,6 +137,9 @@ private:
     cairo_path_t *clip;     // device-space clip of a layer (bounds and mask), or null
     cairo_fill_rule_t rule; // of the mask
     float opacity;
+    bool masked;              // a masked layer
+    cairo_pattern_t *content; // of a masked layer, once its mask is being drawn
+    bool byLuminance;         // of a masked layer's mask
   };
   bool Ready();
   void Fail(Result r);

@@ -60,6 +60,92 @@ TEST_F(Drawing, LayerMaskClipsAFill) {
     EXPECT_EQ(PixelAt(*target, c.x, c.y).g < 50, c.red) << c.x << "," << c.y;
 }
 
+TEST_F(Drawing, MaskedLayerShowsItsContentByTheMasksLuminance) {
+  // The content is red over the whole target; the mask is white on the left quarter, grey
+  // (luminance 0.5) on the second, green (luminance 0.7154) on the third, and half-transparent
+  // white in the last, which the content's coverage follows. At the bottom the mask is drawn
+  // over with red through a grey mask of its own: red at half alpha over the white and grey.
+  SolidColorBrush white{{1, 1, 1, 1}}, grey{{0.5f, 0.5f, 0.5f, 1}}, green{{0, 1, 0, 1}},
+      clearWhite{{1, 1, 1, 0.5f}};
+  target->BeginDraw();
+  target->Clear({0, 0, 0, 0});
+  target->SetTransform(Matrix3x2::Translation(5, 0)); // kept through the layer
+  target->PushMaskedLayer();
+  target->FillRectangle({-5, 0, 95, 100}, red);
+  target->BeginLayerMask();
+  target->FillRectangle({-5, 0, 20, 100}, white);
+  target->FillRectangle({20, 0, 45, 100}, grey);
+  target->FillRectangle({45, 0, 70, 100}, green);
+  target->FillRectangle({70, 0, 95, 100}, clearWhite);
+  target->PushMaskedLayer();
+  target->FillRectangle({-5, 80, 95, 100}, red);
+  target->BeginLayerMask();
+  target->FillRectangle({-5, 80, 95, 100}, grey);
+  target->PopMaskedLayer();
+  target->PopMaskedLayer();
+  EXPECT_EQ(target->GetTransform(), Matrix3x2::Translation(5, 0));
+  ASSERT_EQ(target->EndDraw(), Result::Ok);
+  const struct {
+    int x, y;
+    double coverage;
+  } cases[] = {{10, 40, 1},
+               {35, 40, 0.5},
+               {60, 40, 0.7154},
+               {85, 40, 0.5},
+               {10, 90, 0.2125 + 0.7875 * 0.5},
+               {35, 90, 0.2125 * 0.75 + 0.7875 * 0.25}};
+  for (const auto &c : cases) {
+    const Argb p = PixelAt(*target, c.x, c.y);
+    EXPECT_NEAR(p.a, 255 * c.coverage, 2) << c.x << "," << c.y;
+    EXPECT_EQ(p.r, p.a) << c.x << "," << c.y; // premultiplied red
+    EXPECT_EQ(p.g, 0);
+  }
+}
+
+TEST_F(Drawing, MaskedLayerByAlphaTakesTheMasksAlphaAlone) {
+  SolidColorBrush clearBlack{{0, 0, 0, 0.5f}};
+  target->BeginDraw();
+  target->Clear({0, 0, 0, 0});
+  target->PushMaskedLayer();
+  target->FillRectangle({0, 0, 100, 100}, red);
+  target->BeginLayerMask(false);
+  target->FillRectangle({0, 0, 50, 100}, clearBlack);
+  target->PopMaskedLayer();
+  ASSERT_EQ(target->EndDraw(), Result::Ok);
+  EXPECT_NEAR(PixelAt(*target, 25, 50).a, 128, 2);
+  EXPECT_EQ(PixelAt(*target, 75, 50).a, 0);
+}
+
+TEST_F(Drawing, MaskedLayerStepsOutOfOrderAreErrors) {
+  const std::function<void(RenderTarget &)> wrong[] = {
+      [](RenderTarget &t) { t.BeginLayerMask(); },
+      [](RenderTarget &t) { t.PopMaskedLayer(); },
+      [](RenderTarget &t) {
+        t.PushMaskedLayer();
+        t.PopMaskedLayer(); // no mask begun
+      },
+      [](RenderTarget &t) {
+        t.PushMaskedLayer();
+        t.PopLayer(); // a masked layer is no plain layer
+      },
+      [](RenderTarget &t) {
+        t.PushLayer({});
+        t.BeginLayerMask();
+      },
+      [](RenderTarget &t) {
+        t.PushMaskedLayer();
+        t.BeginLayerMask(); // left pushed at the frame's end
+      },
+  };
+  for (const auto &steps : wrong) {
+    target->BeginDraw();
+    steps(*target);
+    EXPECT_NE(target->EndDraw(), Result::Ok);
+    target->BeginDraw();
+    EXPECT_EQ(target->EndDraw(), Result::Ok) << "the next frame starts clean";
+  }
+}
+
 TEST_F(Drawing, LayerOpacityAndAxisAlignedClip) {
   Begin();
   LayerParameters half;

@@ -13,6 +13,7 @@
 #include "sdk/render2d/LinkTool.h"
 #include "sdk/render2d/ScrollBarDragTool.h"
 #include "sdk/render2d/SelectionMoveTool.h"
+#include "sdk/render2d/SvgMarkers.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeBase.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -187,6 +188,8 @@ void CDirect2DHandler::CreateHiddenBrush() {
 }
 
 gfx::RenderTarget *CDirect2DHandler::GetRenderTarget() const {
+  if (m_pTileTarget != nullptr)
+    return m_pTileTarget;
   if (m_bExporting && m_pExportTarget != nullptr)
     return m_pExportTarget.get();
   return m_pRenderTarget.get();
@@ -279,6 +282,8 @@ void CDirect2DHandler::RenderTree(const gfx::Matrix3x2 &parentTransform, CSvgNod
     return;
   if (const auto *left = NodeCast<CSvgNodeGbase>(node); left != nullptr && left->IsLeftOut())
     return;
+  if (onTarget != nullptr && RenderMasked(parentTransform, node, top, container, onTarget))
+    return;
   const int type = node->Get_pg_type();
   const bool drawable = IsGraphicNodeType(type);
   if (top == nullptr && drawable && type != DEF_NODE_SYMBOL)
@@ -298,6 +303,8 @@ void CDirect2DHandler::RenderTree(const gfx::Matrix3x2 &parentTransform, CSvgNod
       if (made)
         childTransform = RenderNode(parentTransform, node, top, container, onTarget);
     }
+    if (onTarget != nullptr)
+      DrawMarkers(node, onTarget);
   }
   CSvgNodeBase *childContainer = container;
   if (drawable && (container == nullptr || container->Get_pg_type() != DEF_NODE_USE))
@@ -330,8 +337,9 @@ void CDirect2DHandler::RenderTree(const gfx::Matrix3x2 &parentTransform, CSvgNod
     // In a drawing by SVG's rules definitions and clip paths draw only where they are used,
     // wherever they stand, and a symbol only as the instance of a use.
     const int childType = child->Get_pg_type();
-    if (DrawsBySvgRules() && (childType == DEF_NODE_DEFS || childType == DEF_NODE_CLIPPATH ||
-                              (childType == DEF_NODE_SYMBOL && type != DEF_NODE_USE)))
+    if (DrawsBySvgRules() &&
+        (childType == DEF_NODE_DEFS || childType == DEF_NODE_CLIPPATH ||
+         (childType == DEF_NODE_SYMBOL && type != DEF_NODE_USE) || DrawsWhereReferred(child)))
       continue;
     auto *use = childType == DEF_NODE_USE ? NodeCast<CSvgNodeUse>(child) : nullptr;
     if (use != nullptr) {

@@ -80,6 +80,19 @@ public:
                             CSvgNodeBase *top, CSvgNodeBase *container,
                             gfx::RenderTarget *onTarget);
   void DrawPageBackground(CSvgNodeBase *root, gfx::RenderTarget *onTarget);
+  // Masks and markers of a drawing by SVG's rules (Direct2DHandlerReferences.cpp). Draws the
+  // node through the mask its "mask" names, then true; false, nothing drawn, for a node
+  // without one.
+  bool RenderMasked(const gfx::Matrix3x2 &parentTransform, CSvgNodeBase *node, CSvgNodeBase *top,
+                    CSvgNodeBase *container, gfx::RenderTarget *onTarget);
+  // The markers of a path, line, polyline or polygon just drawn, at its vertices.
+  void DrawMarkers(CSvgNodeBase *node, gfx::RenderTarget *onTarget);
+  // The children of a marker, mask or pattern under that transform; false when the element
+  // is being drawn already (it refers to itself), then nothing is drawn.
+  bool DrawReferencedContent(CSvgNodeBase *element, const gfx::Matrix3x2 &transform,
+                             gfx::RenderTarget *onTarget) override;
+  // The render objects below node that hold from hold to instead.
+  void ReturnTarget(CSvgNodeBase *node, gfx::RenderTarget *from, gfx::RenderTarget *to);
   void DrawGlueLines(CSvgNodeBase *instance, const gfx::Matrix3x2 &parentTransform);
   void ReleaseRenderObjects();
   CString GetSelectToolItem() const;
@@ -462,6 +475,12 @@ private:
   bool m_bPinPlacement = false;
   CSvgNodeBase *m_pScaledInstance = nullptr;
   std::vector<CSvgNodeBase *> m_instanceStack;
+  // The masks, markers and patterns being drawn, inner last; the node whose mask is applied
+  // around the drawing of it that follows.
+  std::vector<CSvgNodeBase *> m_referencesDrawn;
+  CSvgNodeBase *m_pMaskApplied = nullptr;
+  // The target a pattern's tile is drawn on while it is, which the render objects take.
+  gfx::RenderTarget *m_pTileTarget = nullptr;
   CSvgNodeBase *m_pPointEditPolyline = nullptr;
   bool m_bTextEditing = false;
   CSvgNodeBase *m_pEditedText = nullptr;

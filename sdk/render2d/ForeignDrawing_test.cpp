@@ -126,9 +126,39 @@ const ForeignCase kCases[] = {
      {"a@href", "a@xlink:href", "foreignObject@width", "foreignObject@height"}},
     {"mask.svg",
      kShapeShare,
-     "shapes: masks by luminance over the box and in user space, kept but not drawn",
-     {"rect@mask", "g@mask"},
-     false},
+     "shapes: masks by luminance over the box and in user space",
+     {"rect@mask", "g@mask"}},
+    {"masks.svg",
+     kShapeShare,
+     "shapes: masks of a gradient, of content in box units over a region in box units, given "
+     "in a style, on a transformed group, a mask whose content is masked itself, masks by "
+     "alpha given by the attribute and by a style",
+     {"g@mask"}},
+    {"patterns.svg",
+     kShapeShare,
+     "shapes: patterns as fills and strokes in box and user units, content in box units, a "
+     "patternTransform, a viewBox by preserveAspectRatio, href and xlink:href inheriting "
+     "attributes and children, a fill opacity, a pattern outside the defs not drawn, fallback "
+     "colours of references that lead nowhere",
+     {"pattern@href", "pattern@xlink:href", "pattern@patternTransform", "circle@fill",
+      "path@stroke"}},
+    {"pattern_text.svg",
+     kTextShare,
+     "text: a fill and a stroke by a pattern in user space",
+     {"text@fill", "text@stroke"}},
+    {"reference_loops.svg", kShapeShare,
+     "shapes: a pattern filling its own content, patterns whose hrefs lead to each other, masks "
+     "masking their own content or each other's, a marker marking its own content: the reference "
+     "that would recurse is not "
+     "followed"},
+    {"markers.svg",
+     kShapeShare,
+     "shapes: marker-start, -mid and -end on a path of lines and a curve, a line, a polyline, a "
+     "polygon and inherited from a group; orient auto, auto-start-reverse and an angle; "
+     "markerUnits, refX and refY, a viewBox stretched by preserveAspectRatio none, the "
+     "marker's clip and an overflow shown by a style, the marker shorthand in a style, a marker "
+     "outside the defs not drawn",
+     {"path@marker-start", "path@marker-mid", "path@marker-end", "g@marker-start"}},
     {"use_element.svg", kShapeShare,
      "shapes: use of a shape, a group and a path, with x, y and a transform"},
     {"symbol_viewbox.svg", kShapeShare,

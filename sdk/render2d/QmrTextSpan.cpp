@@ -6,6 +6,7 @@
 
 #include "platform/StringNumber.h"
 #include "sdk/render2d/SvgGradientFill.h"
+#include "sdk/render2d/SvgPatternFill.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeSharpText.h"
@@ -192,7 +193,11 @@ void CQmrText::PaintSvgLayout(CSvgNodeText &paintedBy, const gfx::TextLayout &la
                               gfx::Point2F origin, const gfx::SolidColorBrush *fill,
                               const gfx::SolidColorBrush *stroke, float width,
                               const gfx::StrokeStyle *style, const gfx::RectF &textBox) {
-  if (CSvgNodeGradient *gradient = paintedBy.GetGradientNode()) {
+  if (!paintedBy.GetFillPatternId().IsEmpty()) {
+    PaintWithSvgPattern(
+        *this, paintedBy.GetFillPatternId(), textBox, paintedBy.Get_fill_opacity(),
+        [&](const gfx::Brush &brush) { target->DrawTextLayout(origin, layout, brush); });
+  } else if (CSvgNodeGradient *gradient = paintedBy.GetGradientNode()) {
     if (const auto brush =
             SvgGradientBrushOver(*gradient, paintedBy, textBox, paintedBy.Get_fill_opacity()))
       target->DrawTextLayout(origin, layout, *brush);
@@ -201,7 +206,12 @@ void CQmrText::PaintSvgLayout(CSvgNodeText &paintedBy, const gfx::TextLayout &la
   }
   if (!(width > 0))
     return;
-  if (CSvgNodeGradient *gradient = paintedBy.GetStrokeGradientNode()) {
+  if (!paintedBy.GetStrokePatternId().IsEmpty()) {
+    PaintWithSvgPattern(*this, paintedBy.GetStrokePatternId(), textBox,
+                        paintedBy.Get_stroke_opacity(), [&](const gfx::Brush &brush) {
+                          target->DrawTextLayoutOutline(origin, layout, brush, width, style);
+                        });
+  } else if (CSvgNodeGradient *gradient = paintedBy.GetStrokeGradientNode()) {
     if (const auto brush =
             SvgGradientBrushOver(*gradient, paintedBy, textBox, paintedBy.Get_stroke_opacity()))
       target->DrawTextLayoutOutline(origin, layout, *brush, width, style);

@@ -37,6 +37,10 @@ public:
   virtual bool GetComponentMode() const = 0;
   // Whether the attached page is a drawing that follows SVG's drawing rules.
   virtual bool DrawsBySvgRules() const = 0;
+  // Draws the children of a marker, mask or pattern element of such a drawing under that
+  // transform onto the target; false, nothing drawn, when the element is being drawn already.
+  virtual bool DrawReferencedContent(CSvgNodeBase *element, const gfx::Matrix3x2 &transform,
+                                     gfx::RenderTarget *onTarget) = 0;
 
   // The page, its project and the render objects of its other nodes.
   virtual CRenderProjectServices *GetProject() const = 0;

@@ -4,6 +4,7 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/RenderTarget.h"
 #include "sdk/render2d/QmrObject.h"
+#include "sdk/render2d/SvgPatternFill.h"
 #include "sdk/svg/SvgForeignValues.h"
 #include "sdk/svg/SvgHandler.h"
 #include "sdk/svg/SvgNodeCast.h"
@@ -174,6 +175,8 @@ std::unique_ptr<SvgGradientBrush> ShapeBrush(CSvgNodeGradient &gradient, CSvgNod
 } // namespace
 
 bool FillWithSvgGradient(CQmrObject &object, CSvgNodeGbase &node, const gfx::Geometry &shape) {
+  if (FillWithSvgPattern(object, node, shape))
+    return true;
   CSvgNodeGradient *gradient = node.GetGradientNode();
   if (gradient == nullptr || !object.BySvgRules())
     return false;
@@ -186,6 +189,8 @@ bool FillWithSvgGradient(CQmrObject &object, CSvgNodeGbase &node, const gfx::Geo
 }
 
 bool StrokeWithSvgGradient(CQmrObject &object, CSvgNodeGbase &node, const gfx::Geometry &shape) {
+  if (StrokeWithSvgPattern(object, node, shape))
+    return true;
   CSvgNodeGradient *gradient = node.GetStrokeGradientNode();
   if (gradient == nullptr || !object.BySvgRules())
     return false;

@@ -8,6 +8,7 @@
 #include "sdk/svg/SvgNodeGradient.h"
 #include "sdk/svg/SvgNodeStop.h"
 #include "sdk/svg/SvgNodeSvg.h"
+#include "sdk/svg/SvgNodeType.h"
 
 #include <optional>
 #include <unordered_map>
@@ -54,6 +55,19 @@ CSvgNodeGradient *FindGradient(CSvgNodeBase *node, const CString &id) {
     if (CSvgNodeGradient::IsNodeCode(child->Get_pg_type()) && id == child->Get_id())
       return NodeAs<CSvgNodeGradient>(child);
     if (CSvgNodeGradient *found = FindGradient(child, id))
+      return found;
+  }
+  return nullptr;
+}
+
+// The first pattern element of that id in document order below node; null when none.
+CSvgNodeBase *FindPattern(CSvgNodeBase *node, const CString &id) {
+  for (CSvgNodeBase *child = node != nullptr ? node->GetFirstChild() : nullptr; child;
+       child = child->GetNextSibling()) {
+    if (child->Get_pg_type() == DEF_NODE_UNKNOWN && id == child->Get_id() &&
+        std::u16string_view(child->Get_pg_nodename()) == u"pattern")
+      return child;
+    if (CSvgNodeBase *found = FindPattern(child, id))
       return found;
   }
   return nullptr;
@@ -108,28 +122,48 @@ CSvgNodeGradient *ResolvedCopy(CSvgHandler &page, const CString &id) {
 }
 
 // Gives the node of a page drawn by SVG's rules the gradient of that id for its fill or
-// stroke; without one that paint draws nothing, as SVG draws a paint whose reference leads
-// nowhere.
-void ApplySvgGradient(CSvgHandler &page, CSvgNodeGbase &node, const CString &id, bool stroke) {
+// stroke, or the pattern; without either that paint draws nothing, as SVG draws a paint whose
+// reference leads nowhere, unless it has a fallback colour, which the node holds already.
+void ApplySvgGradient(CSvgHandler &page, CSvgNodeGbase &node, const CString &id, bool stroke,
+                      bool fallback = false) {
   CSvgNodeGradient *copy = ResolvedCopy(page, id);
-  if (copy == nullptr)
+  // A pattern paints through the engine, which draws its tile from the tree.
+  const bool pattern = copy == nullptr && FindPattern(page.GetRootObject(), id) != nullptr;
+  const bool missing = copy == nullptr && !pattern;
+  if (missing && !fallback)
     ReportMissingGradient(page, node, id);
-  if (stroke)
+  if (stroke) {
     node.SetStrokeGradientNode(copy);
-  else
+    node.SetStrokePatternId(pattern ? id : CString());
+  } else {
     node.SetGradientNode(copy);
-  if (copy == nullptr)
+    node.SetFillPatternId(pattern ? id : CString());
+  }
+  if (missing && !fallback)
     node.SetAttribute(stroke ? u"stroke-opacity" : u"fill-opacity", u"0");
+}
+
+// The colour a paint "url(#id) colour" gives after its reference; empty for none or "none".
+CString FallbackColour(const CString &value) {
+  const int close = value.Find(u')');
+  if (close < 0)
+    return {};
+  CString colour = value.Mid(close + 1);
+  colour.Trim();
+  return colour == u"none" ? CString() : colour;
 }
 
 void ApplySvgGradientUrl(CSvgNodeGbase &node, const CString &value, bool stroke) {
   CSvgHandler *handler = node.GetSvgHandler();
   if (handler == nullptr)
     return;
+  const CString fallback = FallbackColour(value);
+  if (!fallback.IsEmpty())
+    node.SetAttribute(stroke ? u"stroke" : u"fill", fallback);
   if (handler->GetLoadingStatus())
-    handler->NoteGradientPaint(&node, SvgPaintId(value), stroke);
+    handler->NoteGradientPaint(&node, SvgPaintId(value), stroke, !fallback.IsEmpty());
   else
-    ApplySvgGradient(*handler, node, SvgPaintId(value), stroke);
+    ApplySvgGradient(*handler, node, SvgPaintId(value), stroke, !fallback.IsEmpty());
 }
 
 // Every node of the subtree, root first.
@@ -168,10 +202,10 @@ void ApplyStrokeGradientUrl(CSvgNodeGbase &node, const CString &value) {
 void ResolveGradientPaints(CSvgHandler &page) {
   // The notes are matched against the nodes in the tree, so a noted node that is gone by now
   // is never reached. A later note of the same paint stands over an earlier one.
-  std::unordered_map<CSvgNodeBase *, std::pair<std::optional<CString>, std::optional<CString>>>
-      noted;
-  for (const CSvgHandler::GradientPaintNote &note : page.TakeGradientPaints())
-    (note.stroke ? noted[note.shape].second : noted[note.shape].first) = note.id;
+  using Note = CSvgHandler::GradientPaintNote;
+  std::unordered_map<CSvgNodeBase *, std::pair<std::optional<Note>, std::optional<Note>>> noted;
+  for (const Note &note : page.TakeGradientPaints())
+    (note.stroke ? noted[note.shape].second : noted[note.shape].first) = note;
   if (noted.empty())
     return;
   VisitTree(page.GetRootObject(), [&](CSvgNodeBase *node) {
@@ -179,10 +213,10 @@ void ResolveGradientPaints(CSvgHandler &page) {
     auto *shape = found != noted.end() ? NodeCast<CSvgNodeGbase>(node) : nullptr;
     if (shape == nullptr)
       return;
-    if (const std::optional<CString> &fill = found->second.first)
-      ApplySvgGradient(page, *shape, *fill, false);
-    if (const std::optional<CString> &stroke = found->second.second)
-      ApplySvgGradient(page, *shape, *stroke, true);
+    if (const std::optional<Note> &fill = found->second.first)
+      ApplySvgGradient(page, *shape, fill->id, false, fill->fallback);
+    if (const std::optional<Note> &stroke = found->second.second)
+      ApplySvgGradient(page, *shape, stroke->id, true, stroke->fallback);
   });
 }
 

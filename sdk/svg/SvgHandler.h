@@ -610,8 +610,8 @@ public:
   // drawn by SVG's rules is read, as its reference may point ahead; TakeGradientPaints hands
   // the notes over once.
   using GradientPaintNote = CSvgReadNotes::GradientPaint;
-  void NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke) {
-    m_readNotes.NoteGradientPaint(shape, id, stroke);
+  void NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke, bool fallback) {
+    m_readNotes.NoteGradientPaint(shape, id, stroke, fallback);
   }
   std::vector<GradientPaintNote> TakeGradientPaints() { return m_readNotes.TakeGradientPaints(); }
 

@@ -29,6 +29,7 @@
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 #include "sdk/svg/SvgNodeUse.h"
+#include "sdk/svg/SvgReferenceLoops.h"
 
 #include <pugixml.hpp>
 
@@ -577,6 +578,7 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
     return false;
   }
   ResolveGradientPaints(*this);
+  ReportReferenceLoops(*this);
   // The elements uses name are read, their paints resolved, before the uses copy them.
   for (CSvgNodeUse *use : m_readNotes.TakeUses())
     if (InstantiateUseOnLoad(use))

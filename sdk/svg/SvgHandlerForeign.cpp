@@ -525,8 +525,22 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
     return;
   }
   auto *graphic = NodeCast<CSvgNodeGbase>(node);
-  if (graphic == nullptr)
+  if (graphic == nullptr) {
+    // A marker shows what lies outside its viewport by the overflow a style may give it, a
+    // mask is read by its mask-type: kept as the attributes, as the style of an element the
+    // page does not read is not.
+    const std::u16string_view element = node->Get_pg_nodename();
+    const char16_t *property = element == u"marker" ? u"overflow"
+                               : element == u"mask" ? u"mask-type"
+                                                    : nullptr;
+    Origin from = Origin::Attribute;
+    if (property != nullptr && DrawsBySvgRules(dom))
+      if (const std::optional<CString> value =
+              OwnValue(dom, property, m_readNotes.GetSheet(), &from);
+          value && from != Origin::Attribute)
+        node->KeepAttribute(property, *value);
     return;
+  }
   if (node == m_pRootObject || m_readNotes.GetSheet() == nullptr)
     m_readNotes.SetSheet(GatherStyleSheets(dom));
   const ForeignStyleSheet *sheet = m_readNotes.GetSheet();
@@ -567,6 +581,15 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
         value && from != Origin::Attribute)
       node->KeepAttribute(name, *value);
   }
+  // The marker shorthand is a property of styles only: it stands for the three markers that
+  // the style does not give themselves.
+  if (Origin from = Origin::Attribute;
+      std::optional<CString> all = OwnValue(dom, u"marker", sheet, &from))
+    if (from != Origin::Attribute)
+      for (const char16_t *name : {u"marker-start", u"marker-mid", u"marker-end"})
+        if (Origin own = Origin::Attribute;
+            !OwnValue(dom, name, sheet, &own) || own == Origin::Attribute)
+          node->KeepAttribute(name, *all);
 
   Origin origin = Origin::Attribute;
   if (std::optional<CString> transform = OwnValue(dom, u"transform", sheet, &origin)) {

@@ -424,6 +424,30 @@ TEST(SvgHandlerForeign, FontFamiliesAreReadWithoutTheirQuotes) {
   }
 }
 
+TEST(SvgHandlerForeign, MasksAndPatternsThatReferToThemselvesAreReported) {
+  // A pattern filling its own content, two patterns whose hrefs lead to each other, a mask
+  // masking its own content and two masks masking each other's; the plain rectangle beside
+  // them refers to nothing.
+  const fs::path source = fs::path(QM_FIXTURES_DIR) / "render" / "foreign" / "reference_loops.svg";
+  const std::vector<CQMRProject::Report> reports = CheckRoundTrip(PathText(source), [&](CSvgHandler
+                                                                                            &page) {
+    for (const char16_t *id : {u"selfFilled", u"first", u"second", u"selfMasked", u"ping", u"pong"})
+      EXPECT_NE(page.GetObjectById(page.GetRootObject(), id, 0), nullptr) << qm::ToUtf8(id);
+  });
+  std::vector<std::string> refused;
+  for (const CQMRProject::Report &report : reports)
+    if (report.message.Find(u"refers to itself through its content or its href") >= 0)
+      refused.push_back(qm::ToUtf8(report.message));
+  const std::vector<std::string> expected = {
+      "object(selfFilled) -- The pattern", "object(first) -- The pattern",
+      "object(second) -- The pattern",     "object(selfMasked) -- The mask",
+      "object(ping) -- The mask",          "object(pong) -- The mask",
+      "object(selfMarked) -- The marker"};
+  ASSERT_EQ(refused.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NE(refused[i].find(expected[i]), std::string::npos) << refused[i];
+}
+
 TEST(SvgHandlerForeign, UsesThatWouldHoldThemselvesAreRefusedAndReported) {
   // A use naming itself, two naming each other, and one inside the group it names, named by
   // another use as well: each copy of a use inside the copies made for it is left without an

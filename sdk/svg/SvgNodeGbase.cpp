@@ -76,6 +76,8 @@ void CSvgNodeGbase::Clone(CSvgNodeBase *source) {
   SetGradientNode(other->m_pGradient != nullptr ? CopyGradient(other->m_pGradient.get()) : nullptr);
   SetStrokeGradientNode(
       other->m_pStrokeGradient != nullptr ? CopyGradient(other->m_pStrokeGradient.get()) : nullptr);
+  m_fillPatternId = other->m_fillPatternId;
+  m_strokePatternId = other->m_strokePatternId;
   m_bVisibility = other->m_bVisibility;
   m_bLeftOut = other->m_bLeftOut;
   const unsigned char *stroke = other->Get_stroke();
@@ -213,6 +215,7 @@ bool CSvgNodeGbase::SetStrokeAttribute(std::u16string_view key, const char16_t *
     ApplyStrokeGradientUrl(*this, CString(text));
   } else if (key == u"stroke"sv) {
     SetStrokeGradientNode(nullptr);
+    m_strokePatternId.Empty();
     unsigned char color[4] = {0, 0, 0, 255};
     const int parts = ParseColorValue(text, color);
     if (parts == 3 || parts == 4) {
@@ -321,6 +324,8 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CString stroke = ColorToRgbText(Get_stroke());
   if (m_pStrokeGradient != nullptr)
     stroke.Format(u"url(#%s)", m_pStrokeGradient->Get_id());
+  else if (!m_strokePatternId.IsEmpty())
+    stroke.Format(u"url(#%s)", m_strokePatternId.GetString());
   WriteAttribute(file, prefix, u"stroke", stroke);
   WriteAttribute(file, prefix, u"stroke-opacity", NumberText(u"%g", m_fStrokeOpacity));
   WriteAttribute(file, prefix, u"stroke-width", NumberText(u"%g", m_fStrokeWidth));

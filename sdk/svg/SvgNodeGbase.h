@@ -195,6 +195,12 @@ public:
   // null for a stroke of one colour. Adopted and destroyed as the fill's.
   CSvgNodeGradient *GetStrokeGradientNode() const { return m_pStrokeGradient.get(); }
   void SetStrokeGradientNode(CSvgNodeGradient *gradient);
+  // The id of the pattern element the fill or the stroke paints with ("url(#id)" naming a
+  // pattern in a page drawn by SVG's rules); empty for none. Written back as that reference.
+  const CString &GetFillPatternId() const { return m_fillPatternId; }
+  void SetFillPatternId(const CString &id) { m_fillPatternId = id; }
+  const CString &GetStrokePatternId() const { return m_strokePatternId; }
+  void SetStrokePatternId(const CString &id) { m_strokePatternId = id; }
 
 protected:
   // Copies at most capacity - 1 units of text (null gives the empty text) and terminates.
@@ -268,4 +274,6 @@ private:
   CString m_strLineJoinParsed;
   std::unique_ptr<CSvgNodeGradient> m_pGradient;
   std::unique_ptr<CSvgNodeGradient> m_pStrokeGradient;
+  CString m_fillPatternId;
+  CString m_strokePatternId;
 };

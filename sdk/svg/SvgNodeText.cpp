@@ -193,6 +193,7 @@ bool CSvgNodeText::SetAttribute(const char16_t *name, const char16_t *value) {
       ApplyFillGradientUrl(*this, CString(text));
       return true;
     }
+    SetFillPatternId(CString());
     if (m_fillColor.Read(CString(text)))
       m_bPresentFill = true;
     if (IsNoPaintText(text))
@@ -250,6 +251,8 @@ void CSvgNodeText::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
   CString paint;
   if (CSvgNodeGradient *gradient = GetGradientNode())
     paint.Format(u"url(#%s)", gradient->Get_id());
+  else if (!GetFillPatternId().IsEmpty())
+    paint.Format(u"url(#%s)", GetFillPatternId().GetString());
   else
     paint = ColorToRgbText(Get_fill());
   WriteAttribute(file, prefix, u"fill", paint);

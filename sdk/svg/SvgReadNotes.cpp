@@ -2,8 +2,9 @@
 
 #include <utility>
 
-void CSvgReadNotes::NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke) {
-  m_gradientPaints.push_back({shape, id, stroke});
+void CSvgReadNotes::NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke,
+                                      bool fallback) {
+  m_gradientPaints.push_back({shape, id, stroke, fallback});
 }
 
 std::vector<CSvgReadNotes::GradientPaint> CSvgReadNotes::TakeGradientPaints() {

@@ -15,13 +15,15 @@ class ForeignStyleSheet;
 
 class CSvgReadNotes {
 public:
-  // A shape whose fill (or stroke) paints with the gradient of that id.
+  // A shape whose fill (or stroke) paints with the gradient of that id; with a fallback, the
+  // paint has the colour given after the reference, which stands when the id leads nowhere.
   struct GradientPaint {
     CSvgNodeGbase *shape;
     CString id;
     bool stroke;
+    bool fallback;
   };
-  void NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke);
+  void NoteGradientPaint(CSvgNodeGbase *shape, const CString &id, bool stroke, bool fallback);
   // The notes in the order they were made; they are handed over once.
   std::vector<GradientPaint> TakeGradientPaints();
 

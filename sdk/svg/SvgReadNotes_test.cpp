@@ -13,22 +13,25 @@ TEST(SvgReadNotes, GradientPaintsAreHandedOverOnceInOrder) {
   CSvgReadNotes notes;
   auto *first = reinterpret_cast<CSvgNodeGbase *>(0x10);
   auto *second = reinterpret_cast<CSvgNodeGbase *>(0x20);
-  notes.NoteGradientPaint(first, u"g1", false);
-  notes.NoteGradientPaint(second, u"g2", true);
-  notes.NoteGradientPaint(first, u"g3", true);
+  notes.NoteGradientPaint(first, u"g1", false, false);
+  notes.NoteGradientPaint(second, u"g2", true, true);
+  notes.NoteGradientPaint(first, u"g3", true, false);
   const std::vector<CSvgReadNotes::GradientPaint> taken = notes.TakeGradientPaints();
   ASSERT_EQ(taken.size(), 3u);
   struct Expected {
     CSvgNodeGbase *shape;
     const char16_t *id;
     bool stroke;
+    bool fallback;
   };
-  const Expected expected[] = {{first, u"g1", false}, {second, u"g2", true}, {first, u"g3", true}};
+  const Expected expected[] = {
+      {first, u"g1", false, false}, {second, u"g2", true, true}, {first, u"g3", true, false}};
   for (size_t i = 0; i < taken.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(taken[i].shape, expected[i].shape);
     EXPECT_EQ(taken[i].id, expected[i].id);
     EXPECT_EQ(taken[i].stroke, expected[i].stroke);
+    EXPECT_EQ(taken[i].fallback, expected[i].fallback);
   }
   EXPECT_TRUE(notes.TakeGradientPaints().empty());
 }

@@ -46,6 +46,7 @@ bool CSvgShapeFill::ReadFill(CSvgNodeGbase &shape, std::u16string_view name, con
       ApplyFillGradientUrl(shape, CString(value));
       return true;
     }
+    shape.SetFillPatternId(CString());
     const unsigned char *rgb = m_fillColor.rgb;
     unsigned char color[4] = {rgb[0], rgb[1], rgb[2], 255};
     const int parts = ParseColorValue(value, color);
@@ -82,6 +83,8 @@ CSvgShapeFill::SavedFill(const CSvgNodeGbase &shape, const char16_t *opacityForm
   CString fill;
   if (CSvgNodeGradient *gradient = shape.GetGradientNode())
     fill.Format(u"url(#%s)", gradient->Get_id());
+  else if (!shape.GetFillPatternId().IsEmpty())
+    fill.Format(u"url(#%s)", shape.GetFillPatternId().GetString());
   else
     fill = ColorToRgbText(Get_fill());
   pieces.emplace_back(u"fill", fill);
