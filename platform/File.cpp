@@ -573,7 +573,8 @@ std::vector<CString> MatchingNames(const CString &pattern, bool foldersToo, bool
   if (const std::vector<ListedEntry> *kept = KeptListing(folder)) {
     // Only the names that start with the pattern's text before its first wildcard.
     const std::u16string_view pattern = wanted.View();
-    const std::u16string prefix(pattern.substr(0, std::min(pattern.find_first_of(u"*?"), pattern.size())));
+    const std::u16string prefix(
+        pattern.substr(0, std::min(pattern.find_first_of(u"*?"), pattern.size())));
     const ListedEntry key{prefix, {}, EntryKind::Other};
     for (auto entry = std::lower_bound(kept->begin(), kept->end(), key, ByFolded);
          entry != kept->end() && entry->folded.starts_with(prefix); ++entry) {

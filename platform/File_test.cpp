@@ -155,8 +155,8 @@ TEST_F(FileTest, ListingScopeAnswersAsTheFolderStands) {
     ASSERT_TRUE(writer.Close());
     EXPECT_EQ(NativePath(SystemPath("pages/NEW.svg.partial")), m_root / "Pages/New.svg.partial");
     std::string error;
-    ASSERT_TRUE(ReplaceFile(SystemPath("Pages/New.svg.partial"), SystemPath("Pages/New.svg"),
-                            error))
+    ASSERT_TRUE(
+        ReplaceFile(SystemPath("Pages/New.svg.partial"), SystemPath("Pages/New.svg"), error))
         << error;
     EXPECT_EQ(FindFiles(SystemPath("pages/new*")), (std::vector<CString>{u"New.svg"}));
     EXPECT_TRUE(RemoveFile(SystemPath("pages/PAGE1.svg")));
