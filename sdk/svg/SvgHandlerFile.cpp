@@ -563,11 +563,13 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
 
   m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
   m_readNotes.ClearInexactTransforms();
+  m_readNotes.ClearHiding();
   m_bLoadingStatus = true;
   const bool built = MakeDataStruct(document->Root(), m_pRootObject);
   m_bLoadingStatus = false;
   m_pArrayFile = nullptr;
   m_readNotes.SetSheet(nullptr);
+  m_readNotes.ClearHiding();
   if (!built) {
     TakeGradientPaints();
     m_readNotes.TakeUses();
