@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -122,18 +123,113 @@ template <typename Visit> void ForEachEntry(const fs::path &folder, Visit visit)
   ::closedir(listing);
 }
 
+// The name folded to lower case as the look-ups by case compare it.
+std::u16string Folded(std::string_view name) {
+  std::u16string folded;
+  if (!FoldAsciiName(name, folded)) {
+    CString text = FromUtf8(name);
+    text.MakeLower();
+    folded.assign(text.View());
+  }
+  return folded;
+}
+
+// A folder entry kept for the look-ups by case.
+struct ListedEntry {
+  std::u16string folded;
+  std::string name;
+  EntryKind kind;
+};
+
+bool ByFolded(const ListedEntry &a, const ListedEntry &b) {
+  return a.folded < b.folded;
+}
+
+// The folder listings of this thread's FolderListingScope, each sorted by folded name.
+struct Listings {
+  int depth = 0;
+  std::map<fs::path, std::vector<ListedEntry>> folders;
+};
+thread_local Listings t_listings;
+
+fs::path ListingKey(const fs::path &folder) {
+  return folder.empty() ? fs::path(".") : folder.lexically_normal();
+}
+
+// The kept listing of folder, listed at its first look-up; null outside a scope.
+std::vector<ListedEntry> *KeptListing(const fs::path &folder) {
+  if (t_listings.depth == 0) {
+    return nullptr;
+  }
+  auto [at, listed] = t_listings.folders.try_emplace(ListingKey(folder));
+  if (listed) {
+    ForEachEntry(folder, [&](DIR *listing, const dirent &entry, std::string_view name) {
+      at->second.push_back({Folded(name), std::string(name), KindOf(listing, entry)});
+      return false;
+    });
+    std::sort(at->second.begin(), at->second.end(), ByFolded);
+  }
+  return &at->second;
+}
+
+// What this layer changed on the disk, told to the kept listing of the folder if any.
+void NoteRemoved(const fs::path &path) {
+  if (t_listings.depth == 0) {
+    return;
+  }
+  const auto folder = t_listings.folders.find(ListingKey(path.parent_path()));
+  if (folder != t_listings.folders.end()) {
+    std::erase_if(folder->second, [name = path.filename().string()](const ListedEntry &entry) {
+      return entry.name == name;
+    });
+  }
+}
+
+void NoteAdded(const fs::path &path, EntryKind kind) {
+  if (t_listings.depth == 0) {
+    return;
+  }
+  const auto folder = t_listings.folders.find(ListingKey(path.parent_path()));
+  if (folder == t_listings.folders.end()) {
+    return;
+  }
+  std::vector<ListedEntry> &entries = folder->second;
+  ListedEntry added{Folded(path.filename().string()), path.filename().string(), kind};
+  auto at = std::lower_bound(entries.begin(), entries.end(), added, ByFolded);
+  for (auto same = at; same != entries.end() && same->folded == added.folded; ++same) {
+    if (same->name == added.name) {
+      same->kind = kind;
+      return;
+    }
+  }
+  entries.insert(at, std::move(added));
+}
+
+// Changes this layer cannot follow entry by entry: listed again at the next look-up.
+void ForgetListings() {
+  t_listings.folders.clear();
+}
+
 // The entry of folder whose name equals name but for case; empty when there is none.
 fs::path FindNoCase(const fs::path &folder, const fs::path &name) {
   CString wanted = NameOf(name);
   wanted.MakeLower();
   std::vector<fs::path> matches;
-  std::u16string folded;
-  ForEachEntry(folder, [&](DIR *, const dirent &, std::string_view entry) {
-    if (SameNoCase(entry, wanted, folded)) {
-      matches.emplace_back(entry);
+  if (const std::vector<ListedEntry> *kept = KeptListing(folder)) {
+    const ListedEntry key{std::u16string(wanted.View()), {}, EntryKind::Other};
+    const auto [first, last] = std::equal_range(kept->begin(), kept->end(), key, ByFolded);
+    for (auto entry = first; entry != last; ++entry) {
+      matches.emplace_back(entry->name);
     }
-    return false;
-  });
+  } else {
+    std::u16string folded;
+    ForEachEntry(folder, [&](DIR *, const dirent &, std::string_view entry) {
+      if (SameNoCase(entry, wanted, folded)) {
+        matches.emplace_back(entry);
+      }
+      return false;
+    });
+  }
   if (matches.empty()) {
     return {};
   }
@@ -145,6 +241,8 @@ std::FILE *OpenStream(const CString &path, const char *mode, std::string &error)
   std::FILE *file = native.empty() ? nullptr : std::fopen(native.c_str(), mode);
   if (!file) {
     error = native.empty() ? std::string("empty file path") : SystemError("cannot open", native);
+  } else if (mode[0] != 'r') {
+    NoteAdded(native, EntryKind::File);
   }
   return file;
 }
@@ -185,6 +283,8 @@ bool ReplaceFile(const CString &partial, const CString &target, std::string &err
     error = SystemError("cannot rename to", to);
     return false;
   }
+  NoteRemoved(from);
+  NoteAdded(to, EntryKind::File);
   fs::path folder = to.parent_path();
   if (folder.empty())
     folder = ".";
@@ -439,7 +539,9 @@ bool MakeFolder(const CString &path) {
   if (native.empty()) {
     return false;
   }
-  fs::create_directory(native, ec);
+  if (fs::create_directory(native, ec)) {
+    NoteAdded(native.has_filename() ? native : native.parent_path(), EntryKind::Folder);
+  }
   return fs::is_directory(native, ec);
 }
 
@@ -449,7 +551,9 @@ bool MakeFolderPath(const CString &path) {
   if (native.empty()) {
     return false;
   }
-  fs::create_directories(native, ec);
+  if (fs::create_directories(native, ec)) {
+    ForgetListings();
+  }
   return fs::is_directory(native, ec);
 }
 
@@ -463,6 +567,26 @@ std::vector<CString> MatchingNames(const CString &pattern, bool foldersToo, bool
   wanted.MakeLower();
   std::vector<CString> names;
   const fs::path folder = native.parent_path().empty() ? fs::path(".") : native.parent_path();
+  const auto wantedKind = [&](EntryKind kind) {
+    return kind == EntryKind::File || (foldersToo && kind == EntryKind::Folder);
+  };
+  if (const std::vector<ListedEntry> *kept = KeptListing(folder)) {
+    // Only the names that start with the pattern's text before its first wildcard.
+    const std::u16string_view pattern = wanted.View();
+    const std::u16string prefix(
+        pattern.substr(0, std::min(pattern.find_first_of(u"*?"), pattern.size())));
+    const ListedEntry key{prefix, {}, EntryKind::Other};
+    for (auto entry = std::lower_bound(kept->begin(), kept->end(), key, ByFolded);
+         entry != kept->end() && entry->folded.starts_with(prefix); ++entry) {
+      if (MatchesPattern(entry->folded, pattern) && wantedKind(entry->kind)) {
+        names.push_back(FromUtf8(entry->name));
+        if (first) {
+          break;
+        }
+      }
+    }
+    return names;
+  }
   std::u16string ascii;
   ForEachEntry(folder, [&](DIR *listing, const dirent &entry, std::string_view name) {
     bool matches = false;
@@ -473,11 +597,7 @@ std::vector<CString> MatchingNames(const CString &pattern, bool foldersToo, bool
       folded.MakeLower();
       matches = MatchesPattern(folded.View(), wanted.View());
     }
-    if (!matches) {
-      return false;
-    }
-    const EntryKind kind = KindOf(listing, entry);
-    if (kind != EntryKind::File && !(foldersToo && kind == EntryKind::Folder)) {
+    if (!matches || !wantedKind(KindOf(listing, entry))) {
       return false;
     }
     names.push_back(FromUtf8(name));
@@ -507,10 +627,31 @@ int DeleteMatchingFiles(const CString &pattern) {
   for (const CString &name : FindFiles(pattern)) {
     std::error_code ec;
     if (fs::remove(folder / ToUtf8(name), ec)) {
+      NoteRemoved(folder / ToUtf8(name));
       ++deleted;
     }
   }
   return deleted;
+}
+
+bool RemoveFile(const CString &path) {
+  const fs::path native = NativePath(path);
+  std::error_code ec;
+  if (native.empty() || !fs::is_regular_file(native, ec) || !fs::remove(native, ec)) {
+    return false;
+  }
+  NoteRemoved(native);
+  return true;
+}
+
+FolderListingScope::FolderListingScope() {
+  ++t_listings.depth;
+}
+
+FolderListingScope::~FolderListingScope() {
+  if (--t_listings.depth == 0) {
+    ForgetListings();
+  }
 }
 
 namespace {
@@ -541,6 +682,7 @@ bool DeleteFolderTree(const CString &folder) {
   }
   std::error_code ec;
   fs::remove_all(native, ec);
+  ForgetListings();
   return !ec;
 }
 

@@ -139,11 +139,28 @@ std::vector<CString> FindFiles(const CString &pattern);
 bool AnyPathMatches(const CString &pattern);
 // Deletes the files FindFiles(pattern) names; returns how many were deleted.
 int DeleteMatchingFiles(const CString &pattern);
+// Deletes the file at the path; anything else under that name is left alone. True when a file
+// was deleted.
+bool RemoveFile(const CString &path);
 // Deletes a folder with everything in it. Refuses (false) what IsDeletableTreeRoot refuses;
 // false also when something could not be deleted.
 bool DeleteFolderTree(const CString &folder);
 // Whether DeleteFolderTree may act on the path: not empty, absolute, and not the root folder.
 bool IsDeletableTreeRoot(const CString &folder);
+
+// While one is alive, this thread's look-ups that match a name without regard to case (a
+// missing component in NativePath, FindFiles, AnyPathMatches) list each folder once and answer
+// from that listing, which the changes made through this file's calls on this thread keep up
+// to date. For work that looks up many missing names in one large folder, such as saving or
+// closing a project's pages, each of which would list the folder again; a change made any
+// other way is seen once the outermost scope ends. Scopes nest.
+class FolderListingScope {
+public:
+  FolderListingScope();
+  FolderListingScope(const FolderListingScope &) = delete;
+  FolderListingScope &operator=(const FolderListingScope &) = delete;
+  ~FolderListingScope();
+};
 
 // Puts the complete file at partial in place of target: flushes its data to the disk, renames
 // it over target, then flushes the folder, so that after a crash or a power cut target holds

@@ -134,6 +134,51 @@ TEST_F(FileTest, NamesBeyondAsciiMatchButForCaseToo) {
   EXPECT_TRUE(AnyPathMatches(SystemPath("Pages/low*")));
 }
 
+// Within a listing scope the look-ups by case answer as without one, from one listing of each
+// folder that the changes made through this layer keep in step.
+TEST_F(FileTest, ListingScopeAnswersAsTheFolderStands) {
+  Touch("Pages/Page1.SVG");
+  Touch("Pages/page1.svg.dat");
+  Touch("Pages/Ärger.SVG");
+  {
+    FolderListingScope listing;
+    EXPECT_EQ(NativePath(SystemPath("pages/PAGE1.svg")), m_root / "Pages/Page1.SVG");
+    EXPECT_EQ(NativePath(SystemPath("pages/ärger.svg")), m_root / "Pages/Ärger.SVG");
+    EXPECT_EQ(FindFiles(SystemPath("Pages/PAGE1*")),
+              (std::vector<CString>{u"Page1.SVG", u"page1.svg.dat"}));
+    EXPECT_EQ(FindFiles(SystemPath("Pages/*.svg")),
+              (std::vector<CString>{u"Page1.SVG", u"Ärger.SVG"}));
+
+    // Created, put in place, removed and made through this layer: seen at once.
+    FileWriter writer;
+    ASSERT_TRUE(writer.Open(SystemPath("Pages/New.svg.partial")));
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(NativePath(SystemPath("pages/NEW.svg.partial")), m_root / "Pages/New.svg.partial");
+    std::string error;
+    ASSERT_TRUE(
+        ReplaceFile(SystemPath("Pages/New.svg.partial"), SystemPath("Pages/New.svg"), error))
+        << error;
+    EXPECT_EQ(FindFiles(SystemPath("pages/new*")), (std::vector<CString>{u"New.svg"}));
+    EXPECT_TRUE(RemoveFile(SystemPath("pages/PAGE1.svg")));
+    EXPECT_FALSE(fs::exists(m_root / "Pages/Page1.SVG"));
+    EXPECT_EQ(NativePath(SystemPath("pages/PAGE1.svg")), m_root / "Pages/PAGE1.svg");
+    EXPECT_EQ(DeleteMatchingFiles(SystemPath("Pages/*.DAT")), 1);
+    EXPECT_TRUE(FindFiles(SystemPath("Pages/page1*")).empty());
+    EXPECT_TRUE(MakeFolder(SystemPath("Pages/sub")));
+    EXPECT_TRUE(FolderExists(SystemPath("pages/SUB")));
+    EXPECT_TRUE(AnyPathMatches(SystemPath("pages/SU*")));
+    EXPECT_FALSE(RemoveFile(SystemPath("pages/SUB")));
+    EXPECT_TRUE(fs::is_directory(m_root / "Pages/sub"));
+
+    // A file made around this layer is not in the listing, nested scope or not.
+    Touch("Pages/Outside.svg");
+    FolderListingScope nested;
+    EXPECT_TRUE(FindFiles(SystemPath("Pages/outside*")).empty());
+  }
+  EXPECT_EQ(FindFiles(SystemPath("Pages/outside*")), (std::vector<CString>{u"Outside.svg"}));
+  EXPECT_EQ(NativePath(SystemPath("pages/OUTSIDE.svg")), m_root / "Pages/Outside.svg");
+}
+
 TEST_F(FileTest, ExistsTellsFilesFromFolders) {
   Touch("Pages/one.svg");
   EXPECT_TRUE(FileExists(SystemPath("Pages/one.svg")));

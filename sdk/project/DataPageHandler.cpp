@@ -162,13 +162,21 @@ PageFileStruct *CDataPageHandler::FindInMap(const char16_t *fileName) const {
 }
 
 void CDataPageHandler::Destroy(std::vector<std::unique_ptr<PageFileStruct>> records) {
-  for (auto &record : records) {
-    if (record == nullptr)
-      continue;
-    if (record->pSvgHandler != nullptr && m_pProject != nullptr)
-      m_pProject->DetachPageFromViews(record->pSvgHandler.get());
+  std::vector<CSvgHandler *> pages;
+  for (const auto &record : records)
+    if (record != nullptr && record->pSvgHandler != nullptr) {
+      if (m_pProject != nullptr)
+        m_pProject->DetachPageFromViews(record->pSvgHandler.get());
+      pages.push_back(record->pSvgHandler.get());
+    }
+  // Released together, the pages' destruction walks none of the others: page by page, each
+  // would walk every page still open.
+  if (pages.size() > 1)
+    CSvgHandler::ReleaseReferencesBetween(pages);
+  // Each page removes its autosave copy: the folder is listed once for all of them.
+  qm::FolderListingScope listing;
+  for (auto &record : records)
     record.reset();
-  }
 }
 
 template <typename Visit> void CDataPageHandler::ForEachSvgPage(Visit visit) {

@@ -8,7 +8,12 @@
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/script/ScriptParsing.h"
+#include "sdk/svg/StructMemberDeclaration.h"
+#include "sdk/svg/SvgNodePgPin.h"
 #include "sdk/svg/SvgNodePgWindow.h"
+#include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
 #include "tests/support/FinishWithin.h"
 #include "tests/support/SvgPageTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -22,6 +27,8 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -275,6 +282,62 @@ TEST_F(PageHandler, ALookUpRepeatedAfterAChangeAnswersFromTheChangedPages) {
   EXPECT_EQ(pages.GetPageClass(u"picture\\p.svg"), first);
   pages.RemoveAllPages();
   EXPECT_EQ(pages.GetPageClass(u"picture\\p.svg"), nullptr) << "after all pages went";
+}
+
+// Each page of the project lends a struct instance to the other and to a page that stays, and
+// borrows one back: removed together, no page's teardown reads a page freed before it (the
+// sanitizer build checks this), and the page that stays lets go of both.
+TEST_F(PageHandler, PagesRemovedTogetherLetGoOfEachOtherAndThePagesThatStay) {
+  TestPage global(&project, ProjectFileKind::Global, u"global\\global.svg");
+  ASSERT_TRUE(LoadEmptyPage(global, ProjectFileKind::Global));
+  StructMemberDeclaration speed{};
+  std::u16string_view(u"float").copy(speed.typeName, 63);
+  std::u16string_view(u"speed").copy(speed.name, 63);
+  ASSERT_TRUE(global.AddGlobalStruct(u"Pump", {&speed}));
+  TestPage stays(&project, ProjectFileKind::Picture, u"picture\\stays.svg");
+
+  const auto instance = [](CSvgHandler &page, const char16_t *id) {
+    auto *use = static_cast<CSvgNodeUse *>(page.CreateSvgObjectType(DEF_NODE_USE, nullptr));
+    use->Set_id(id);
+    page.InsertObjectTail(page.GetRootObject(), use);
+    auto *symbol =
+        static_cast<CSvgNodeSymbol *>(page.CreateSvgObjectType(DEF_NODE_SYMBOL, nullptr));
+    symbol->Set_id(u"sym");
+    page.InsertObjectTail(use, symbol);
+    auto *pin = static_cast<CSvgNodePgPin *>(page.CreateSvgObjectType(DEF_NODE_PG_PIN, nullptr));
+    pin->Set_type(u"int");
+    pin->Set_variable(u"out1");
+    pin->CreateVariable();
+    page.InsertObjectTail(symbol, pin);
+    return symbol;
+  };
+  CSvgHandler *a = pages.NewPageFile(u"picture\\a.svg");
+  CSvgHandler *b = pages.NewPageFile(u"picture\\b.svg");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  std::vector<CSvgNodeSymbol *> borrowers;
+  for (auto [page, lent] : {std::pair{a, u"srcA"}, {b, u"srcB"}}) {
+    instance(*page, lent)->Set_struct(u"Pump");
+    borrowers.push_back(instance(*page, u"dst"));
+    borrowers.back()->UpdateInterface(true);
+    for (CSvgNodeBase *child = page->GetRootObject()->GetFirstChild(); child;
+         child = child->GetNextSibling())
+      page->AddMapList(child);
+  }
+  borrowers.push_back(instance(stays, u"dst"));
+  borrowers.back()->UpdateInterface(true);
+  stays.MapAll();
+  for (auto [borrower, source] :
+       {std::pair{borrowers[0], u"#srcB"}, {borrowers[1], u"#srcA"}, {borrowers[2], u"#srcA"}}) {
+    ASSERT_TRUE(borrower->UpdateInterfaceObject(source));
+    ASSERT_NE(borrower->GetStructPointer(), nullptr);
+  }
+
+  pages.RemoveAllPages();
+  EXPECT_EQ(pages.GetPageCount(), 0u);
+  EXPECT_EQ(borrowers[2]->GetStructPointer(), nullptr);
+  EXPECT_TRUE(borrowers[2]->GetInterface());
+  borrowers[2]->UpdateInterface(true);
 }
 
 TEST_F(PageHandler, ResourcesAnswerForClassesAPageDoesNotDefine) {

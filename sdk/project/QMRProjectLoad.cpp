@@ -237,6 +237,8 @@ bool CQMRProject::AutoSave() {
   SetAutoSave(true);
   bool saved = false;
   {
+    // The pages share their folders: listed once for all the saves' look-ups.
+    qm::FolderListingScope listing;
     qm::ScopedLock lock(m_pageHandler->GetLock());
     for (const auto &record : m_pageHandler->GetPageList())
       if (record->nKind == 0 && record->pSvgHandler != nullptr && record->pSvgHandler->GetModify())

@@ -794,6 +794,11 @@ public:
   // ReleaseReferencesInto on this page and on every other open page of the project, which
   // bind the global variables, library symbols and interface values of this one.
   ReleasedReferences ReleaseProjectReferencesInto(CSvgNodeBase *node);
+  // Before pages of one project are destroyed together (a project closing): takes them out
+  // of the project's page list and releases, in one walk of each page, what the pages that
+  // stay and the going pages themselves hold of the others. Each page's own destruction then
+  // finds no other going page to walk.
+  static void ReleaseReferencesBetween(const std::vector<CSvgHandler *> &pages);
   // RebindReferences on each page of the list that is still open.
   void RebindProjectReferences(const ReleasedReferences &released);
 

@@ -142,25 +142,17 @@ CString ReferencedSideFile(const pugi::xml_node &root, const CString &path, cons
   return FolderOfPath(path) + name;
 }
 
-// Removes a file; anything else under that name is left alone.
-void RemoveFile(const CString &path) {
-  const std::filesystem::path native = qm::NativePath(path);
-  std::error_code ignored;
-  if (std::filesystem::is_regular_file(native, ignored))
-    std::filesystem::remove(native, ignored);
-}
-
 // Removes the side files of the page path (old-style and content-named, with suffix) other
 // than keep: those of earlier saves and of saves that did not finish.
 void RemoveOtherSideFiles(const CString &path, const CString &suffix, const CString &keep) {
   const CString folder = FolderOfPath(path);
   const CString oldStyle = SideFilePath(path) + suffix;
   if (oldStyle.CompareNoCase(keep) != 0)
-    RemoveFile(oldStyle);
+    qm::RemoveFile(oldStyle);
   const CString pattern = folder + qm::SplitPath(path).name + kSideFileInfix + u"*.dat" + suffix;
   for (const CString &name : qm::FindFiles(pattern))
     if ((folder + name).CompareNoCase(keep) != 0)
-      RemoveFile(folder + name);
+      qm::RemoveFile(folder + name);
 }
 
 std::string ReadWholeFile(const CString &path) {
@@ -234,6 +226,9 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
   const CString folder = FolderOfPath(target);
   if (!folder.IsEmpty())
     qm::MakeFolder(folder);
+  // The partial and side files, missing under their names as written, are each looked up by
+  // case: in one listing of the folder for the whole save, not one each.
+  qm::FolderListingScope listing;
 
   // An autosave copy keeps its side data apart, so the saved page keeps the side data it
   // refers to.
@@ -292,9 +287,9 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
   // A partial file put in place is gone: looking for it again would scan the whole folder for
   // a name that differs only in case.
   if (!pageMoved)
-    RemoveFile(pagePartial);
+    qm::RemoveFile(pagePartial);
   if (!sideMoved)
-    RemoveFile(sidePartial);
+    qm::RemoveFile(sidePartial);
 
   if (!written) {
     if (m_pProject != nullptr) {
@@ -328,7 +323,9 @@ bool CSvgHandler::SaveSvgFile(const char16_t *path) {
 void CSvgHandler::RemoveAutosaveCopy() {
   if (m_names.GetFileName().IsEmpty())
     return;
-  RemoveFile(m_names.GetFileName() + kAutosaveSuffix);
+  // The copy, and the side files it may have left, are looked up in one listing of the folder.
+  qm::FolderListingScope listing;
+  qm::RemoveFile(m_names.GetFileName() + kAutosaveSuffix);
   RemoveOtherSideFiles(m_names.GetFileName(), kAutosaveSuffix, CString());
 }
 
@@ -567,11 +564,13 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
 
   m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
   m_readNotes.ClearInexactTransforms();
+  m_readNotes.ClearHiding();
   m_bLoadingStatus = true;
   const bool built = MakeDataStruct(document->Root(), m_pRootObject);
   m_bLoadingStatus = false;
   m_pArrayFile = nullptr;
   m_readNotes.SetSheet(nullptr);
+  m_readNotes.ClearHiding();
   if (!built) {
     TakeGradientPaints();
     m_readNotes.TakeUses();

@@ -298,22 +298,25 @@ bool ConditionsHold(const pugi::xml_node &element) {
   return false;
 }
 
-// Whether the element draws nothing of itself: it or an ancestor is not displayed, or it is
-// a child of a switch after the first whose conditions hold, or a shape of a negative size.
-bool NotRendered(const pugi::xml_node &element, const ForeignStyleSheet *sheet) {
-  for (pugi::xml_node e = element; e.type() == pugi::node_element; e = e.parent()) {
-    const std::optional<CString> display = OwnValue(e, u"display", sheet);
-    if (display && display->View() == u"none")
+// Whether the element hides itself and all it holds: it is not displayed, or it is a child of
+// a switch after the first whose conditions hold.
+bool HidesItself(const pugi::xml_node &e, const ForeignStyleSheet *sheet) {
+  const std::optional<CString> display = OwnValue(e, u"display", sheet);
+  if (display && display->View() == u"none")
+    return true;
+  const pugi::xml_node parent = e.parent();
+  if (parent.type() == pugi::node_element && std::string_view(parent.name()) == "switch") {
+    pugi::xml_node chosen = parent.first_child();
+    while (chosen && (chosen.type() != pugi::node_element || !ConditionsHold(chosen)))
+      chosen = chosen.next_sibling();
+    if (chosen != e)
       return true;
-    const pugi::xml_node parent = e.parent();
-    if (parent.type() == pugi::node_element && std::string_view(parent.name()) == "switch") {
-      pugi::xml_node chosen = parent.first_child();
-      while (chosen && (chosen.type() != pugi::node_element || !ConditionsHold(chosen)))
-        chosen = chosen.next_sibling();
-      if (chosen != e)
-        return true;
-    }
   }
+  return false;
+}
+
+// Whether the element is a shape of a negative size.
+bool HasNegativeSize(const pugi::xml_node &element) {
   static constexpr const char *kRectSizes[] = {"width", "height"};
   static constexpr const char *kRadii[] = {"r", "rx", "ry"};
   const std::string_view name = element.name();
@@ -635,8 +638,21 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
 }
 
 void CSvgHandler::MarkLeftOut(const pugi::xml_node &dom, CSvgNodeBase *node) {
+  // An element draws nothing of itself when it or one above it hides, or when it is a shape of
+  // a negative size. The tree is read from the root down, so the notes hold whether those
+  // above hide: each element's display is read once, not again for every element below it.
+  const ForeignStyleSheet *sheet = m_readNotes.GetSheet();
+  const pugi::xml_node parent = dom.parent();
+  std::optional<bool> above = m_readNotes.HiddenAt(parent.internal_object());
+  if (!above) {
+    above = false;
+    for (pugi::xml_node e = parent; e.type() == pugi::node_element && !*above; e = e.parent())
+      above = HidesItself(e, sheet);
+  }
+  const bool hidden = *above || HidesItself(dom, sheet);
+  m_readNotes.NoteHiding(dom.internal_object(), hidden);
   if (auto *graphic = NodeCast<CSvgNodeGbase>(node); graphic != nullptr && node != m_pRootObject)
-    graphic->SetLeftOut(NotRendered(dom, m_readNotes.GetSheet()));
+    graphic->SetLeftOut(hidden || HasNegativeSize(dom));
 }
 
 void CSvgHandler::ReportInexactTransforms() {

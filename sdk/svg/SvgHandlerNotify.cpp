@@ -31,10 +31,12 @@
 
 namespace {
 
-// The value memory of a pin or variable that it owns, as a byte range; empty otherwise.
+// The value memory of a pin or variable that it owns, as a byte range; empty otherwise. The
+// owner is the index of the page it belongs to when several pages go at once.
 struct ByteRange {
   const unsigned char *begin = nullptr;
   const unsigned char *end = nullptr;
+  int owner = 0;
 };
 
 ByteRange RangeOf(const void *memory, int size) {
@@ -45,16 +47,27 @@ ByteRange RangeOf(const void *memory, int size) {
 }
 
 // What a subtree that is about to go holds: its nodes and the value memory they own, the
-// ranges sorted by address (they never overlap) once collected.
+// ranges sorted by address (they never overlap) once collected. When several pages go at
+// once, each node and range has the index of its page, and a walk of one of those pages sets
+// except to that index: what the page holds of itself goes with it and is left alone.
 struct GoneSubtree {
+  struct Node {
+    const CSvgNodeBase *node;
+    int owner;
+  };
   // Sorted by address once collected, when anything can point into the subtree.
-  std::vector<const CSvgNodeBase *> nodes;
+  std::vector<Node> nodes;
   std::vector<ByteRange> memory;
   bool hasSymbol = false;
+  int except = -1;
 
   bool Holds(const CSvgNodeBase *node) const {
-    return node != nullptr &&
-           std::binary_search(nodes.begin(), nodes.end(), node, std::less<const CSvgNodeBase *>());
+    if (node == nullptr)
+      return false;
+    const auto at = std::lower_bound(nodes.begin(), nodes.end(), node, [](const Node &n, auto *p) {
+      return std::less<const CSvgNodeBase *>()(n.node, p);
+    });
+    return at != nodes.end() && at->node == node && at->owner != except;
   }
   bool HoldsMemory(const void *address) const {
     if (address == nullptr)
@@ -63,14 +76,25 @@ struct GoneSubtree {
     const auto after = std::upper_bound(
         memory.begin(), memory.end(), byte,
         [](const unsigned char *at, const ByteRange &range) { return at < range.begin; });
-    return after != memory.begin() && byte < std::prev(after)->end;
+    return after != memory.begin() && byte < std::prev(after)->end &&
+           std::prev(after)->owner != except;
   }
   // Nothing anywhere can point into a subtree without symbols or value memory.
   bool CanBeReferenced() const { return hasSymbol || !memory.empty(); }
+  // Sorts what was collected for the look-ups.
+  void Sort() {
+    std::sort(memory.begin(), memory.end(),
+              [](const ByteRange &a, const ByteRange &b) { return a.begin < b.begin; });
+    // A whole page going is a large subtree that usually nothing can point into.
+    if (CanBeReferenced())
+      std::sort(nodes.begin(), nodes.end(), [](const Node &a, const Node &b) {
+        return std::less<const CSvgNodeBase *>()(a.node, b.node);
+      });
+  }
 };
 
-void CollectNodes(CSvgNodeBase *node, GoneSubtree &gone) {
-  gone.nodes.push_back(node);
+void CollectNodes(CSvgNodeBase *node, GoneSubtree &gone, int owner) {
+  gone.nodes.push_back({node, owner});
   ByteRange range;
   switch (node->Get_pg_type()) {
   case DEF_NODE_PG_ATTRIBUTE: {
@@ -95,20 +119,18 @@ void CollectNodes(CSvgNodeBase *node, GoneSubtree &gone) {
   default:
     break;
   }
-  if (range.begin != nullptr)
+  if (range.begin != nullptr) {
+    range.owner = owner;
     gone.memory.push_back(range);
+  }
   for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
-    CollectNodes(child, gone);
+    CollectNodes(child, gone, owner);
 }
 
 GoneSubtree CollectSubtree(CSvgNodeBase *node) {
   GoneSubtree gone;
-  CollectNodes(node, gone);
-  std::sort(gone.memory.begin(), gone.memory.end(),
-            [](const ByteRange &a, const ByteRange &b) { return a.begin < b.begin; });
-  // A whole page going is a large subtree that usually nothing can point into.
-  if (gone.CanBeReferenced())
-    std::sort(gone.nodes.begin(), gone.nodes.end(), std::less<const CSvgNodeBase *>());
+  CollectNodes(node, gone, 0);
+  gone.Sort();
   return gone;
 }
 
@@ -409,8 +431,7 @@ std::vector<CSvgNodeBase *> CSvgHandler::ReleaseReferencesIntoMemory(
   }
   if (gone.memory.empty() || m_pRootObject == nullptr)
     return released;
-  std::sort(gone.memory.begin(), gone.memory.end(),
-            [](const ByteRange &a, const ByteRange &b) { return a.begin < b.begin; });
+  gone.Sort();
   ReleasePage(m_pRootObject, m_pictureValues, gone, released);
   return released;
 }
@@ -446,6 +467,35 @@ CSvgHandler::ReleasedReferences CSvgHandler::ReleaseProjectReferencesInto(CSvgNo
         release(page);
     });
   return released;
+}
+
+void CSvgHandler::ReleaseReferencesBetween(const std::vector<CSvgHandler *> &pages) {
+  // Out of the project's list first: from here on no release visits them.
+  for (CSvgHandler *page : pages)
+    if (page->m_pProject != nullptr)
+      page->m_pProject->UnregisterPage(page);
+  GoneSubtree gone;
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    if (pages[i]->m_pRootObject != nullptr)
+      CollectNodes(pages[i]->m_pRootObject, gone, static_cast<int>(i));
+  gone.Sort();
+  if (!gone.CanBeReferenced())
+    return;
+  std::vector<CSvgNodeBase *> unused;
+  // Each going page lets go of the others, which may be freed before it.
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    gone.except = static_cast<int>(i);
+    ReleasePage(pages[i]->m_pRootObject, pages[i]->m_pictureValues, gone, unused);
+  }
+  gone.except = -1;
+  // The pages that stay let go of all of them; without a project there are none.
+  for (CSvgHandler *page : pages)
+    if (page->m_pProject != nullptr) {
+      page->m_pProject->ForEachPage([&](CSvgHandler &other) {
+        ReleasePage(other.m_pRootObject, other.m_pictureValues, gone, unused);
+      });
+      break;
+    }
 }
 
 void CSvgHandler::RebindProjectReferences(const ReleasedReferences &released) {

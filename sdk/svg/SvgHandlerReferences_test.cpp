@@ -323,6 +323,39 @@ TEST_P(InterfaceSourceTest, BorrowersLetGoOfTheSourceMemory) {
 
 INSTANTIATE_TEST_SUITE_P(DeleteOrDestroy, InterfaceSourceTest, ::testing::Bool());
 
+// Pages that go together (a project closing) are released in one walk each: the page that
+// stays and the going borrower both let go of the going source, which is freed first.
+TEST_F(InterfaceSourceTest, PagesGoingTogetherLetGoOfEachOtherAndOfThePagesThatStay) {
+  CSvgNodeUse *source = sourcePage->Use(nullptr, u"src");
+  TestPage::Instance(source)->Set_struct(u"Pump");
+  CSvgNodePgPin *owned = sourcePage->Pin(TestPage::Instance(source), u"int", u"out1");
+  sourcePage->MapAll();
+  auto going = std::make_unique<TestPage>(&project, ProjectFileKind::Picture, u"c.svg");
+  std::vector<std::pair<CSvgNodeSymbol *, CSvgNodePgPin *>> borrowers;
+  for (TestPage *borrower : {&page, going.get()}) {
+    CSvgNodeSymbol *instance = TestPage::Instance(borrower->Use(nullptr, u"dst"));
+    CSvgNodePgPin *pin = borrower->Pin(instance, u"int", u"out1");
+    instance->UpdateInterface(true);
+    borrower->MapAll();
+    ASSERT_TRUE(instance->UpdateInterfaceObject(u"#src"));
+    ASSERT_EQ(pin->GetValuePointer(), owned->GetValuePointer());
+    borrowers.emplace_back(instance, pin);
+  }
+
+  CSvgHandler::ReleaseReferencesBetween({sourcePage.get(), going.get()});
+  EXPECT_EQ(OpenPages(project), (std::vector<CSvgHandler *>{&global, &page}));
+  for (const auto &[instance, pin] : borrowers) {
+    EXPECT_EQ(instance->GetStructPointer(), nullptr);
+    EXPECT_EQ(pin->GetValuePointer(), nullptr);
+  }
+  // The source goes first; the borrower's own teardown reads nothing of it (the sanitizer
+  // build checks this), nor does the staying page's next pass.
+  sourcePage.reset();
+  going.reset();
+  EXPECT_EQ(project.GetTaskManager().FindTaskObject(u"src"), nullptr);
+  borrowers.front().first->UpdateInterface(true);
+}
+
 TEST_F(InterfaceSourceTest, DeletingABorrowerLeavesOtherBorrowersBound) {
   CSvgNodeUse *source = sourcePage->Use(nullptr, u"src");
   TestPage::Instance(source)->Set_struct(u"Pump");

@@ -21,3 +21,11 @@ CString CSvgReadNotes::InexactTransformList() const {
     ids += (ids.IsEmpty() ? CString() : CString(u", ")) + id;
   return ids;
 }
+
+std::optional<bool> CSvgReadNotes::HiddenAt(const void *parent) {
+  while (!m_hiding.empty() && m_hiding.back().first != parent)
+    m_hiding.pop_back();
+  if (m_hiding.empty())
+    return std::nullopt;
+  return m_hiding.back().second;
+}

@@ -6,6 +6,7 @@
 #include "platform/String.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,16 @@ public:
   const ForeignStyleSheet *GetSheet() const { return m_sheet.get(); }
   void SetSheet(std::shared_ptr<ForeignStyleSheet> sheet) { m_sheet = std::move(sheet); }
 
+  // The elements read from the root down to the last one, each with whether it or one above
+  // it hides what it holds, so that an element's check of those above reads none of them
+  // again. Whether the parent (an element's identity in the document being read) hides, the
+  // entries below it dropped; none when it is not among them.
+  std::optional<bool> HiddenAt(const void *parent);
+  void NoteHiding(const void *element, bool hidden) { m_hiding.emplace_back(element, hidden); }
+  void ClearHiding() { m_hiding.clear(); }
+
 private:
+  std::vector<std::pair<const void *, bool>> m_hiding;
   std::vector<GradientPaint> m_gradientPaints;
   std::vector<CSvgNodeUse *> m_uses;
   std::vector<CString> m_inexactTransformIds;
