@@ -23,4 +23,16 @@ wxTopLevelWindow *StackingOwner(const wxTopLevelWindow *window) {
   return nullptr;
 }
 
+bool IsPlacedOnScreen(const wxTopLevelWindow *window) {
+  GtkWidget *widget = window->GetHandle();
+  GdkWindow *gdk = gtk_widget_get_window(widget);
+  if (gdk == nullptr || !gdk_window_is_viewable(gdk))
+    return false;
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  return allocation.width == width && allocation.height == height;
+}
+
 } // namespace qm

@@ -16,5 +16,9 @@ namespace qm {
 void StackOver(wxTopLevelWindow *window, wxWindow *owner);
 // The window's owner for the window manager, or null.
 wxTopLevelWindow *StackingOwner(const wxTopLevelWindow *window);
+// True once the window is on the screen and laid out at the size the window manager gave it; a
+// window shown a moment ago is not yet, and a dialog centred on it would be centred on where
+// it was before the window manager placed it.
+bool IsPlacedOnScreen(const wxTopLevelWindow *window);
 
 } // namespace qm
