@@ -568,6 +568,7 @@ void CQmrText::SetNodeText(const CString &text) {
   }
   if (page != nullptr) {
     page->SetModify(true);
+    page->NoteTypedText();
     if (CPageProjectServices *project = page->GetProjectClass())
       project->SetModifyProject(true);
   }
