@@ -1,16 +1,24 @@
 #pragma once
-// Window managers keep a dialog that names no owner above every other window of its program, so
-// that a window owned by the main frame can never come in front of it. A window without an
-// owner is therefore marked as an ordinary top-level window: it and the owned windows stack by
-// activation, each owned one above its owner.
+// Window managers keep a dialog that names no owner, or whose owner is never shown, above every
+// other window of its program, so that nothing the program opens later can come in front of
+// it. A tool window that is to stay in front of the main frame without hiding the rest of the
+// program names the frame (or the window that opened it) as its owner: it then stays above
+// that owner, and the windows of one owner stack among themselves as they are activated. The
+// owner is a stacking relation only: closing it does not destroy the window.
 
 class wxTopLevelWindow;
+class wxWindow;
 
 namespace qm {
 
-// Marks the window, not yet shown, as an ordinary top-level window for the window manager.
-void StackAsOwnerless(wxTopLevelWindow *window);
-// True when the window is marked so.
-bool StacksAsOwnerless(const wxTopLevelWindow *window);
+// Makes the top-level window that holds owner the window's owner for the window manager; a null
+// owner, or one inside the window itself, leaves the window without one.
+void StackOver(wxTopLevelWindow *window, wxWindow *owner);
+// The window's owner for the window manager, or null.
+wxTopLevelWindow *StackingOwner(const wxTopLevelWindow *window);
+// True once the window is on the screen and laid out at the size the window manager gave it; a
+// window shown a moment ago is not yet, and a dialog centred on it would be centred on where
+// it was before the window manager placed it.
+bool IsPlacedOnScreen(const wxTopLevelWindow *window);
 
 } // namespace qm

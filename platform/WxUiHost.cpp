@@ -1,5 +1,6 @@
 #include "platform/WxUiHost.h"
 
+#include "platform/WindowStacking.h"
 #include "platform/WxText.h"
 
 #include <wx/app.h>
@@ -95,7 +96,19 @@ int WxUiHost::ShowMessageBox(const CString &text, const CString &caption, unsign
   // otherwise title it "Unnamed".
   const wxString title =
       caption.IsEmpty() && wxTheApp != nullptr ? wxTheApp->GetAppDisplayName() : ToWx(caption);
-  wxMessageDialog dialog(BoxParent(), ToWx(text), title, DialogStyle(flags));
+  wxWindow *parent = BoxParent();
+  // A box is centred on its parent where the window manager placed it. A question at start-up
+  // (an autosave copy of the project named on the command line) comes before the frame is
+  // there, and would be centred on the frame's first corner of the screen: without a parent the
+  // window manager places it, in the middle of the screen, and it stays in front of the frame.
+  long style = DialogStyle(flags);
+  if (parent != nullptr &&
+      !IsPlacedOnScreen(static_cast<wxTopLevelWindow *>(wxGetTopLevelParent(parent)))) {
+    parent = nullptr;
+    // Else the toolkit takes the main window as the parent all the same.
+    style |= wxDIALOG_NO_PARENT;
+  }
+  wxMessageDialog dialog(parent, ToWx(text), title, style);
   return Answer(dialog.ShowModal(), flags);
 }
 

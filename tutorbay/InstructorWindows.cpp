@@ -1,6 +1,7 @@
 #include "tutorbay/InstructorWindows.h"
 
 #include "platform/Utf.h"
+#include "platform/WindowStacking.h"
 #include "platform/WxText.h"
 #include "tutorbay/InstructorDatabase.h"
 
@@ -31,6 +32,12 @@ void SendInstructorMessage(wxWindow *to, int message, void *parameter, const CSt
 InstructorRegistry &Registry() {
   static InstructorRegistry registry;
   return registry;
+}
+
+void StackOverProgram(wxTopLevelWindow *window) {
+  wxWindow *parent = window->GetParent();
+  const CDlgTutorbay *host = Registry().host;
+  qm::StackOver(window, parent != nullptr && parent == host ? parent->GetParent() : parent);
 }
 
 CDlgTutorbay::CDlgTutorbay(wxWindow *parent)

@@ -46,6 +46,11 @@ struct InstructorRegistry {
 
 InstructorRegistry &Registry();
 
+// Gives a window made under the hidden host the program's frame that holds the host as its
+// owner for the window manager: owned by a window that is never shown, it would stay above
+// every window of the program, the dialogs it opens included. Any other parent stays its owner.
+void StackOverProgram(wxTopLevelWindow *window);
+
 // The engines' period in milliseconds: one second in the product.
 void SetEnginePeriod(std::uint32_t periodMs);
 std::uint32_t EnginePeriod();

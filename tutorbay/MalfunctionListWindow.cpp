@@ -47,6 +47,7 @@ std::vector<long> SelectedListRows(const wxListCtrl *list) {
 CDlgMalFunctionList::CDlgMalFunctionList(wxWindow *parent)
     : wxDialog(parent, 10016, "Malfunction List", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+  StackOverProgram(this);
   auto *sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(new wxStaticText(this, wxID_ANY, "Malfunction Category"), 0, wxALL, 4);
   m_list = new wxListCtrl(this, kCategoryList, wxDefaultPosition, wxSize(470, 240),

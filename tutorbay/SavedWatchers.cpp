@@ -167,6 +167,7 @@ void CDlgSaveWatcher::OnOk(wxCommandEvent &) {
 CDlgWatcherList::CDlgWatcherList(wxWindow *parent)
     : wxDialog(parent, 10015, "Watcher List", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+  StackOverProgram(this);
   auto *sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(new wxStaticText(this, wxID_ANY, "Watcher List"), 0, wxALL, 4);
   m_tree = new wxTreeCtrl(this, kTree, wxDefaultPosition, wxSize(280, 260),

@@ -52,6 +52,7 @@ CString ScenarioKey(const CString &category, const CString &name) {
 CDlgScenarioList::CDlgScenarioList(wxWindow *parent)
     : wxDialog(parent, 10017, "Scenario List", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+  StackOverProgram(this);
   auto *sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(new wxStaticText(this, wxID_ANY, "Scenario List"), 0, wxALL, 4);
   m_tree = new wxTreeCtrl(this, kTree, wxDefaultPosition, wxSize(320, 260),

@@ -363,7 +363,7 @@ TEST_F(SnapshotWindow, ADoubleClickedSnapshotChangesItsDescription) {
   window->Destroy();
 }
 
-TEST_F(SnapshotWindow, TheExportsRunTheWindowInItsModeUnderTheHost) {
+TEST_F(SnapshotWindow, TheExportsRunTheWindowInItsModeOverTheFrameThatHoldsTheHost) {
   CloseInstructorDatabase();
   m_frame->SetSize(120, 80, 1000, 700);
   qm::test::PumpPending();
@@ -379,7 +379,8 @@ TEST_F(SnapshotWindow, TheExportsRunTheWindowInItsModeUnderTheHost) {
     SCOPED_TRACE(c.title);
     wxTEST_DIALOG(c.show(), Drive<CDlgSnapReset>([&](CDlgSnapReset *window) {
                     EXPECT_EQ(Utf8(window->GetTitle()), c.title);
-                    EXPECT_EQ(window->GetParent(), Registry().host);
+                    // Opened from the frame that holds the hidden host, which is never shown.
+                    EXPECT_EQ(window->GetParent(), m_frame);
                     // Over the middle of the frame that holds the hidden host.
                     const wxRect frame = m_frame->GetScreenRect();
                     const wxRect placed = window->GetScreenRect();

@@ -77,6 +77,7 @@ CDlgEventTrigger::CDlgEventTrigger(wxWindow *parent)
     : wxDialog(parent, 10018, "Event Trigger", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_timer(this, kRefreshTimer) {
+  StackOverProgram(this);
   auto *sizer = new wxBoxSizer(wxVERTICAL);
   auto *filterRow = new wxBoxSizer(wxHORIZONTAL);
   filterRow->Add(new wxStaticText(this, 1081, "Show Status"), 0, wxALIGN_CENTER_VERTICAL | wxALL,

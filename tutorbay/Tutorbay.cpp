@@ -19,15 +19,16 @@ CString WatcherName(unsigned counter) {
   return name;
 }
 
-// The snapshot window, run modally under the host for one run; nothing before a project is open.
+// The snapshot window, run modally for one run; nothing before a project is open. Its parent is
+// the program's frame that holds the host while that frame is shown: the host never is, and
+// the toolkit would otherwise give the modal window whichever window is active as its owner.
 void RunSnapReset(int mode) {
   if (!Registry().host)
     return;
-  CDlgSnapReset window(Registry().host, mode);
-  // The host is never shown, so the toolkit cannot place the window over it: it goes over the
-  // program's frame that holds the host, or in the screen's middle.
-  const wxWindow *frame = Registry().host->GetParent();
-  if (frame != nullptr && frame->IsShown()) {
+  wxWindow *frame = Registry().host->GetParent();
+  const bool overFrame = frame != nullptr && frame->IsShown();
+  CDlgSnapReset window(overFrame ? frame : Registry().host, mode);
+  if (overFrame) {
     const wxRect area = frame->GetScreenRect();
     const wxSize size = window.GetSize();
     PlaceAt(&window,

@@ -1,3 +1,4 @@
+#include "platform/WindowStacking.h"
 #include "tests/support/TreePaths.h"
 #include "tests/support/WindowTestSupport.h"
 
@@ -99,6 +100,14 @@ TEST_F(TutorbayProject, InitBuildsHiddenOwnersAndStartTwiceRunsOneEngine) {
   EXPECT_FALSE(r.host->IsShown());
   EXPECT_FALSE(r.malfunctionList->IsShown());
   EXPECT_EQ(r.malfunctionList->GetParent(), r.host);
+  // Owned by the frame that holds the host, for the window manager: owned by the host, which is
+  // never shown, they would stay above every window of the program.
+  for (const wxTopLevelWindow *window : {static_cast<wxTopLevelWindow *>(r.malfunctionList),
+                                         static_cast<wxTopLevelWindow *>(r.eventTrigger),
+                                         static_cast<wxTopLevelWindow *>(r.scenarioList)}) {
+    SCOPED_TRACE(window->GetTitle().utf8_string());
+    EXPECT_EQ(qm::StackingOwner(window), frame);
+  }
   EXPECT_TRUE(IsInstructorDatabaseOpen());
   SetEnginePeriod(5);
   Instructor_Thread_Start();
@@ -129,6 +138,10 @@ TEST_F(TutorbayProject, WatchWindowsAreNumberedOnAndAClosedCurrentOneIsCleared) 
   expected.Format(u"Watcher_%d", first);
   EXPECT_EQ(r.watchers[0]->Name(), expected);
   EXPECT_EQ(r.current, nullptr);
+  EXPECT_EQ(qm::StackingOwner(r.watchers[0]), frame);
+  ShowWatcherList();
+  ASSERT_NE(r.watcherList, nullptr);
+  EXPECT_EQ(qm::StackingOwner(r.watcherList), frame);
 
   // Without a node nothing resolves: the windows are made and numbered all the same.
   Add_Watcher_Variable(nullptr, u"level", frame);
@@ -136,6 +149,7 @@ TEST_F(TutorbayProject, WatchWindowsAreNumberedOnAndAClosedCurrentOneIsCleared) 
   CDlgWatcher *added = r.watchers[1];
   EXPECT_EQ(r.current, added);
   EXPECT_EQ(added->GetParent(), frame);
+  EXPECT_EQ(qm::StackingOwner(added), frame);
   Add_Watcher_Variable(nullptr, u"flow", frame);
   EXPECT_EQ(r.watchers.size(), 2u);
   EXPECT_TRUE(added->Records().empty());

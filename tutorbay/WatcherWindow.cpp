@@ -88,6 +88,7 @@ CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
     : wxDialog(parent, 10012, ToWx(name), wxDefaultPosition, wxSize(680, 360),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_name(name), m_timer(this, kRefreshTimer) {
+  StackOverProgram(this);
   SetBackgroundColour(kGrey);
   m_table = new CSymbolTableCtrl(this, kTableId);
   m_table->SetMultiSelect(true);

@@ -10,6 +10,7 @@
 #include "sdk/db/DBDataStruct.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/db/TagValueText.h"
+#include "sdk/dialogs/HostWindow.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/quillmar/QmrApi.h"
 
@@ -79,8 +80,9 @@ CDlgDBList::CDlgDBList(CDBManager &manager, const CString &tagId)
                    wxCLOSE_BOX),
       m_manager(manager), m_tagId(tagId) {
   SetBackgroundColour(wxColour(80, 80, 80));
-  // Without an owner: it and the windows the frame owns come in front as they are activated.
-  qm::StackAsOwnerless(this);
+  // Owned by the main window, as the windows it owns: it stays in front of the frame, and they
+  // come in front of each other as they are activated.
+  qm::StackOver(this, MainWindow());
   SetSize(ConvertDialogToPixels(wxSize(kWidthDialogUnits, kHeightDialogUnits)));
   m_pList = new wxListCtrl(this, wxID_ANY, wxPoint(kMargin, kMargin), wxDefaultSize,
                            wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);

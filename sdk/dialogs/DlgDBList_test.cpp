@@ -16,6 +16,8 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
@@ -67,10 +69,14 @@ TEST_F(DBList, StoredRowsNewestFirstWithoutTheNewestThenARowPerTimeStep) {
     Set(u"@P.x", value);
     Pass();
   }
+  wxFrame *main = qm::test::NewTestFrame(wxSize(300, 200));
+  wxWindow *previousMain = wxTheApp->GetTopWindow();
+  wxTheApp->SetTopWindow(main);
   auto *window = new CDlgDBList(m_manager, u"@P.x");
+  wxTheApp->SetTopWindow(previousMain);
   wxListCtrl *list = window->GetList();
   EXPECT_EQ(window->GetTitle(), "@P.x");
-  EXPECT_TRUE(qm::StacksAsOwnerless(window)) << "a window without an owner stays above others";
+  EXPECT_EQ(qm::StackingOwner(window), main) << "the main window owns it, as the tag list";
   ASSERT_EQ(list->GetColumnCount(), 2);
   EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"2", "1"}));
   EXPECT_EQ(list->GetItemText(0, 0), "2026-12-15 10:27:13.400");

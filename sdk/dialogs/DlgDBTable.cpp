@@ -11,6 +11,7 @@
 #include "sdk/dialogs/DlgDBItemAdd.h"
 #include "sdk/dialogs/DlgDBList.h"
 #include "sdk/dialogs/DrawnImages.h"
+#include "sdk/dialogs/HostWindow.h"
 #include "sdk/quillmar/QmrApi.h"
 
 #include <wx/button.h>
@@ -133,8 +134,9 @@ public:
                      wxCLOSE_BOX),
         owner(owner) {
     SetBackgroundColour(wxColour(50, 50, 50));
-    // Without an owner: it and the windows the frame owns come in front as they are activated.
-    qm::StackAsOwnerless(this);
+    // Owned by the main window, as the windows it owns: it stays in front of the frame, and
+    // they come in front of each other as they are activated.
+    qm::StackOver(this, MainWindow());
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
       if (this->owner == nullptr) {
         event.Skip();

@@ -5,7 +5,6 @@
 #include "sdk/dialogs/DlgDBTable.h"
 
 #include "platform/Utf.h"
-#include "platform/WindowStacking.h"
 #include "sdk/db/DBConnector.h"
 #include "sdk/db/DBDataStruct.h"
 #include "sdk/db/DBManager.h"
@@ -313,8 +312,6 @@ TEST(DBTableWindow, OneAtATimeAndEscapeClosesIt) {
     if (window->IsShown() && window->GetLabel() == "DB TABLE")
       first = dynamic_cast<wxDialog *>(window);
   ASSERT_NE(first, nullptr);
-  // Without an owner, it does not stay above the windows the frame owns.
-  EXPECT_TRUE(qm::StacksAsOwnerless(first));
   // The image buttons: their captions drawn on their faces, normal and hot, and their tooltips.
   const std::pair<int, const char *> buttons[] = {
       {CDlgDBTable::kIdHistoryTables, "Create History Table."},

@@ -3,10 +3,12 @@
 #include "platform/Clipboard.h"
 #include "platform/Sync.h"
 #include "platform/Ui.h"
+#include "platform/WindowStacking.h"
 #include "platform/WxText.h"
 #include "sdk/core/SlaveDeviceStruct.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DlgDeviceAdd.h"
+#include "sdk/dialogs/HostWindow.h"
 #include "sdk/project/QMRProject.h"
 
 #include <wx/button.h>
@@ -76,6 +78,8 @@ public:
                      wxCLOSE_BOX),
         owner(owner) {
     SetBackgroundColour(wxColour(50, 50, 50));
+    // Owned by the main window: it stays in front of the frame.
+    qm::StackOver(this, MainWindow());
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
       if (this->owner == nullptr) {
         event.Skip();

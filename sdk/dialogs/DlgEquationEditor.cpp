@@ -277,8 +277,14 @@ CDlgEquationEditor::CDlgEquationEditor(CQMRProject *project, wxWindow *parent)
     else
       event.Skip();
   });
-  Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent &) { Hide(); }, wxID_CANCEL);
+  // Escape acts as the close box: the window has no Cancel button for the dialog's own Escape
+  // handling to press, and the script control would take the key for itself.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent &event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+      Close();
+    else
+      event.Skip();
+  });
 }
 
 CDlgEquationEditor::~CDlgEquationEditor() {

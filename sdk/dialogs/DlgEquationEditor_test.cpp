@@ -126,6 +126,24 @@ TEST(DlgEquationEditorTest, ANewEditorShowsTheTemplateOnItsPage) {
   EXPECT_EQ(editor->GetEditor()->GetText(), "function MathEquation() end");
 }
 
+// Escape in the script hides the window as its close box does: the window has no Cancel
+// button for the dialog's own Escape handling to press.
+TEST(DlgEquationEditorTest, EscapeInTheScriptHidesTheWindowAsItsCloseBox) {
+  EditorFixture f;
+  CDlgEquationEditor *editor = f.Show();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(qm::test::WaitForClientSize(editor, editor->GetClientSize()));
+  wxStyledTextCtrl *script = editor->GetEditor();
+  qm::test::MoveMouseTo(script, wxPoint(20, 20));
+  script->SetFocus();
+  ASSERT_TRUE(qm::test::PumpUntil([&] { return wxWindow::FindFocus() == script; }));
+  const wxString text = script->GetText();
+  qm::test::PressKey(WXK_ESCAPE);
+  EXPECT_TRUE(qm::test::PumpUntil([&] { return !editor->IsShown(); }));
+  EXPECT_EQ(script->GetText(), text) << "Escape changed the script";
+  EXPECT_EQ(f.Show(), editor) << "the hidden window comes back";
+}
+
 TEST(DlgEquationEditorTest, TheHelpLinkLeadsToTheConfiguredAddress) {
   EditorFixture f;
   ASSERT_TRUE(qmrSetConfiguration(u"EquationHelpURL", u"https://help.example/varix"));

@@ -2,6 +2,8 @@
 
 #include "platform/Ui.h"
 #include "platform/Utf.h"
+#include "platform/WindowStacking.h"
+#include "sdk/dialogs/HostWindow.h"
 
 #include <wx/dialog.h>
 #include <wx/sizer.h>
@@ -22,6 +24,8 @@ public:
   RuntimeDebugDialog()
       : wxDialog(nullptr, wxID_ANY, "Runtime message", wxDefaultPosition, wxDefaultSize,
                  wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER | wxCLOSE_BOX) {
+    // Owned by the main window: it stays in front of the frame.
+    qm::StackOver(this, MainWindow());
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
       if (!event.CanVeto()) {
         event.Skip();

@@ -1,5 +1,7 @@
 #include "sdk/dialogs/DlgRuntimeWin.h"
 
+#include "platform/WindowStacking.h"
+#include "sdk/dialogs/HostWindow.h"
 #include "sdk/project/ProjectRequest.h"
 #include "sdk/project/QMRProject.h"
 #include "sdk/project/QMRView.h"
@@ -42,6 +44,8 @@ public:
   Frame(CDlgRuntimeWin *owner, long style)
       : wxDialog(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, style),
         owner(owner) {
+    // Owned by the main window: it stays in front of the frame.
+    qm::StackOver(this, MainWindow());
     Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
       event.Skip();
       if (this->owner != nullptr)

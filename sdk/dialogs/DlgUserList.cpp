@@ -6,6 +6,7 @@
 #include "sdk/db/DBConnector.h"
 #include "sdk/db/DBManager.h"
 #include "sdk/dialogs/DlgAddUser.h"
+#include "sdk/dialogs/HostWindow.h"
 #include "sdk/project/QMRProject.h"
 
 #include <wx/button.h>
@@ -31,8 +32,9 @@ public:
                  wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
         owner(owner) {
     SetBackgroundColour(wxColour(50, 50, 50));
-    // Without an owner: it and the windows the frame owns come in front as they are activated.
-    qm::StackAsOwnerless(this);
+    // Owned by the main window, as the windows it owns: it stays in front of the frame, and
+    // they come in front of each other as they are activated.
+    qm::StackOver(this, MainWindow());
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
       if (this->owner == nullptr) {
         event.Skip();

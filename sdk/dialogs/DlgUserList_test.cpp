@@ -16,7 +16,9 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
@@ -188,12 +190,41 @@ TEST_F(UserList, TheManagerKeepsOneListUntilItsCloseBox) {
     if (top->IsShown() && top->GetLabel() == "User list")
       window = top;
   ASSERT_NE(window, nullptr);
-  // Without an owner, it does not stay above the windows the frame owns.
-  EXPECT_TRUE(qm::StacksAsOwnerless(static_cast<wxTopLevelWindow *>(window)));
   window->Close();
   EXPECT_FALSE(db.manager.HasListWindow(DBListKind::UserList));
   EXPECT_TRUE(qm::test::PumpUntil([&] { return shownLists() == 0; }));
   db.manager.CloseListWindows();
+  SetDBListWindowFactory(previous);
+}
+
+// The manager's windows are made without a parent and stay in front of the program's main
+// window: it owns them (a dialog owned by no window would stay above every window of the
+// program, and one owned by none would fall behind the frame at its next click).
+TEST_F(UserList, TheManagersListsAreOwnedByTheMainWindow) {
+  CDBListDialogFactory factory;
+  IDBListWindowFactory *previous = SetDBListWindowFactory(&factory);
+  wxFrame *main = qm::test::NewTestFrame(wxSize(300, 200));
+  wxWindow *previousMain = wxTheApp->GetTopWindow();
+  wxTheApp->SetTopWindow(main);
+  const struct {
+    void (CDBManager::*show)();
+    const char *title;
+  } lists[] = {{&CDBManager::ShowTagList, "DB TABLE"},
+               {&CDBManager::ShowUserList, "User list"},
+               {&CDBManager::ShowDeviceList, "Device information"}};
+  for (const auto &[show, title] : lists) {
+    SCOPED_TRACE(title);
+    (db.manager.*show)();
+    wxTopLevelWindow *window = nullptr;
+    for (wxWindow *top : wxTopLevelWindows)
+      if (top->IsShown() && top->GetLabel() == title)
+        window = static_cast<wxTopLevelWindow *>(top);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetParent(), nullptr) << "the frame's closing must not destroy it";
+    EXPECT_EQ(qm::StackingOwner(window), main);
+  }
+  db.manager.CloseListWindows();
+  wxTheApp->SetTopWindow(previousMain);
   SetDBListWindowFactory(previous);
 }
 

@@ -1,5 +1,6 @@
 #include "sdk/dialogs/HostWindow.h"
 
+#include <wx/app.h>
 #include <wx/toplevel.h>
 
 namespace {
@@ -23,4 +24,8 @@ wxWindow *LiveWindow(void *window) {
     if (wxWindow *found = Find(top, window))
       return found;
   return nullptr;
+}
+
+wxWindow *MainWindow() {
+  return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
 }

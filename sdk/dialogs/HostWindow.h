@@ -7,3 +7,7 @@ class wxWindow;
 
 // The live window at that address, or null.
 wxWindow *LiveWindow(void *window);
+
+// The application's main window, which owns the library's windows made without a parent: they
+// stack over it (platform/WindowStacking.h). Null without an application or a window.
+wxWindow *MainWindow();

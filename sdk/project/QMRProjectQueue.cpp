@@ -160,7 +160,9 @@ std::vector<CQMRProject::PageChanges> CQMRProject::ListedPageChanges() const {
       continue;
     if (std::none_of(changes.begin(), changes.end(),
                      [page](const PageChanges &c) { return c.page == page; }))
-      changes.push_back({page, page->GetEventHandle()->GetChangeCount()});
+      // A text typed in place changes between the history's steps.
+      changes.push_back(
+          {page, page->GetEventHandle()->GetChangeCount() + page->GetTypedTextCount()});
   }
   return changes;
 }

@@ -227,6 +227,7 @@ void CQmrText::LayoutTextNode() {
     return;
   relayout = false;
   textLayout = nullptr;
+  caretRelaid = true;
   if (textFormat == nullptr || writeFactory == nullptr)
     return;
   const CString shown = DisplayedText(text);
@@ -295,6 +296,7 @@ void CQmrText::LayoutEditBox() {
     return;
   relayout = false;
   textLayout = nullptr;
+  caretRelaid = true;
   // A negative extent turns into a positive one on the other side of x (or y).
   if (box->Get_width() < 0) {
     box->Set_x(box->Get_x() + box->Get_width());
@@ -568,6 +570,7 @@ void CQmrText::SetNodeText(const CString &text) {
   }
   if (page != nullptr) {
     page->SetModify(true);
+    page->NoteTypedText();
     if (CPageProjectServices *project = page->GetProjectClass())
       project->SetModifyProject(true);
   }

@@ -65,8 +65,8 @@ public:
   // The caret at the text position under a view point; the anchor follows unless extending.
   void SetCaretFromPoint(int x, int y, bool extend);
   // The caret geometry of the caret (or the anchor, which then keeps a copy), scrolling the
-  // box so that it shows.
-  void GetCaretRect(bool caretEnd);
+  // box so that it shows unless scroll is false.
+  void GetCaretRect(bool caretEnd, bool scroll = true);
   void MoveCaret(int command, bool extend);
   // Replaces the selection by the text; a read-only box, or a line feed that the box does
   // not take, changes nothing.
@@ -107,6 +107,9 @@ public:
   float caretGeometry[4] = {};
   bool caretRefresh = false;
   bool extendRefresh = false;
+  // The text was laid out again (a new font, size or box): both ends are placed again on the
+  // new layout where they stand, the box keeping its scroll.
+  bool caretRelaid = false;
   int caretColumn = 0;
   std::vector<gfx::LineMetrics> lineTable;
   bool newlyCreated = false;

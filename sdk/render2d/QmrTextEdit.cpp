@@ -91,7 +91,7 @@ void CQmrText::SetCaretFromPoint(int x, int y, bool extend) {
   UpdateCaretColumn();
 }
 
-void CQmrText::GetCaretRect(bool caretEnd) {
+void CQmrText::GetCaretRect(bool caretEnd, bool scroll) {
   if (textLayout == nullptr)
     return;
   lineTable = textLayout->GetLineMetrics();
@@ -112,6 +112,8 @@ void CQmrText::GetCaretRect(bool caretEnd) {
     if (!caretEnd)
       std::copy(caretGeometry, caretGeometry + 4, anchorGeometry);
   }
+  if (!scroll)
+    return;
   const float r = verticalBar != nullptr ? 14.0f : 0.0f;
   const float b = horizontalBar != nullptr ? 14.0f : 0.0f;
   const gfx::RectF &box = localBounds;
@@ -324,6 +326,11 @@ void CQmrText::SaveOriginalText() {
 void CQmrText::DrawEditing() {
   if (!IsEditedNode())
     return;
+  if (caretRelaid) {
+    GetCaretRect(false, false);
+    GetCaretRect(true, false);
+    caretRelaid = false;
+  }
   if (caretRefresh) {
     GetCaretRect(false);
     if (extendRefresh)

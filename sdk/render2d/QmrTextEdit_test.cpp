@@ -374,6 +374,28 @@ TEST(QmrTextEditTest, CaretIsTwoAndAHalfPixelsOnlyWhileBlinkingOnTheEditedNode) 
   }
 }
 
+// A new font size lays the text out again, and the caret being drawn goes with it: it stays at
+// the end of the text, not at the place that end had in the old size.
+TEST(QmrTextEditTest, TheCaretFollowsTheTextToANewFontSize) {
+  EditPage p(u"abcdef");
+  p.Edit();
+  p.Select(6, 6);
+  p.Text().caretRefresh = p.Text().extendRefresh = true;
+  p.f.Render();
+  const auto end = [&p] {
+    float x = 0, y = 0;
+    gfx::HitTestMetrics m;
+    p.Text().textLayout->HitTestTextPosition(6, false, x, y, m);
+    return x + p.Text().localBounds.left + p.Text().inset;
+  };
+  EXPECT_NEAR(p.Text().caretGeometry[0], end(), 0.5f);
+  const float before = p.Text().caretGeometry[0];
+  p.f.page.UpdateAttribute(p.box, CString(u"font-size"), CString(u"32"), false, false);
+  p.f.Render();
+  EXPECT_GT(end(), before + 20) << "the text did not grow";
+  EXPECT_NEAR(p.Text().caretGeometry[0], end(), 0.5f) << "the caret stayed where it was";
+}
+
 TEST(QmrTextEditTest, SelectionBandOnOneAndOnThreeLines) {
   constexpr int kBand = 157; // 0.45 at alpha 0.7 over white
   const auto grey = [](Rgba c) { return std::abs(c.r - kBand) <= 3 && c.r == c.g && c.g == c.b; };

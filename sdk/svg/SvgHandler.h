@@ -41,6 +41,7 @@
 #include "sdk/svg/SvgReadNotes.h"
 
 #include <atomic>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <optional>
@@ -169,6 +170,12 @@ public:
   void SetModify(bool modify);
   bool GetModifyMemory() const { return m_bModifyMemory; }
   void SetModifyMemory(bool modify) { m_bModifyMemory = modify; }
+  // Grows with every change of a text typed in place, which the history records only at each
+  // blank: a reader that kept an earlier count knows a text changed meanwhile.
+  void NoteTypedText() { m_typedTextCount.fetch_add(1, std::memory_order_relaxed); }
+  std::uint64_t GetTypedTextCount() const {
+    return m_typedTextCount.load(std::memory_order_relaxed);
+  }
 
   // Tree links. Each answers false for a null parent; none marks the page modified. The node
   // must not be in another child list.
@@ -844,6 +851,7 @@ protected:
   std::unique_ptr<CPageHistory> m_pEventHandle;
   std::atomic<bool> m_bModify{false};
   bool m_bModifyMemory = false;
+  std::atomic<std::uint64_t> m_typedTextCount{0};
   CSvgPageNames m_names;
   ProjectFileKind m_nSvgFileType = ProjectFileKind::Picture;
   bool m_bLoadingStatus = false;

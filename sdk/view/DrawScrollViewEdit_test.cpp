@@ -21,6 +21,7 @@
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeSymbol.h"
+#include "sdk/svg/SvgNodeText.h"
 #include "sdk/svg/SvgNodeUse.h"
 #include "tests/support/PageWindowFixture.h"
 
@@ -332,6 +333,47 @@ TEST_F(DrawScrollViewEditTest, EveryCommandThatChangesThePageTellsTheHostTheSele
     if (!gHeard.empty()) {
       EXPECT_EQ(gHeard.back(), after);
     }
+  }
+  f.project->SetCallBackSelectEvent(nullptr);
+}
+
+// The line cap and join flags of a text made by the page (butt, miter).
+constexpr int kButtCap = 0x200;
+constexpr int kMiterJoin = 0x2000;
+
+// A letter typed into a text being edited tells the host the selection too, though the page's
+// history records the typing only at the next blank: the host's text row follows the canvas.
+TEST_F(DrawScrollViewEditTest, ALetterTypedIntoATextTellsTheHostTheSelection) {
+  CSvgNodeBase *text = nullptr;
+  qmr::RunOnWorker(f.project.get(), [&] {
+    text = f.page.CreateText(nullptr, u"typed", 40, 60, 0, 0, u"ab", 0, 0, 0, nullptr, 20, nullptr,
+                             0, 0, 0, nullptr, 1, nullptr, 1, kButtCap, kMiterJoin, nullptr);
+    // Drawn once, so that the text has the object that edits it.
+    f.window->GetEngine()->Render();
+    f.window->GetEngine()->GetSelection() = {text};
+    f.window->GetEngine()->SetEditedText(text);
+  });
+  ASSERT_NE(text, nullptr);
+  f.project->SetCallBackSelectEvent(&HearSelection);
+  {
+    std::lock_guard lock(gHeardMutex);
+    gHeard.clear();
+  }
+  const std::size_t events = f.page.GetEventHandle()->GetEventCount();
+  wxKeyEvent character(wxEVT_CHAR);
+  character.m_uniChar = 'c';
+  character.m_keyCode = 'c';
+  character.SetEventObject(f.window->GetWindow());
+  f.window->GetWindow()->GetEventHandler()->ProcessEvent(character);
+  f.Barrier();
+  EXPECT_EQ(f.page.GetEventHandle()->GetEventCount(), events) << "no step before a blank";
+  CString typed;
+  qmr::RunOnWorker(f.project.get(), [&] { typed = static_cast<CSvgNodeText *>(text)->Get_text(); });
+  EXPECT_NE(typed.Find(u"c"), -1) << "the letter did not reach the text";
+  {
+    std::lock_guard lock(gHeardMutex);
+    ASSERT_FALSE(gHeard.empty()) << "the host heard nothing of the typed letter";
+    EXPECT_EQ(gHeard.back(), std::vector<CSvgNodeBase *>{text});
   }
   f.project->SetCallBackSelectEvent(nullptr);
 }

@@ -49,6 +49,9 @@ int main(int argc, char **argv) {
   } else {
     // An empty port: the system picks one, and the server's message names it.
     qmrSetConfiguration(u"WebServerPort", u"");
+    // No task runs here, so the run time would stand at 0: the clock of the computer lets
+    // the values set meanwhile fall at times of their own on the trend.
+    qmrSetConfiguration(u"TimeMode", u"System Time");
     qmrWebServerStart();
     if (!qmrIsWebServerStart()) {
       std::cerr << "the server does not start\n";

@@ -60,6 +60,9 @@ int main(int argc, char **argv) {
     // An empty port: the system picks one, and the server's message names it.
     qmrSetConfiguration(u"WebServerPort", u"");
     qmrSetConfiguration(u"WebSelfRegister", u"1");
+    // No task runs here, so the run time would stand at 0: the clock of the computer lets
+    // the values set meanwhile fall at times of their own on the trend.
+    qmrSetConfiguration(u"TimeMode", u"System Time");
     CSvgHandler *page = qmrLoadSvgPageFile(u"picture\\Tank.svg");
     if (page == nullptr || !qmrExportWebStyleSvg(u"Tank.svg", u"picture\\Tank.svg")) {
       std::cerr << "the page does not load or export\n";

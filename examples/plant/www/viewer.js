@@ -567,7 +567,14 @@
         const value = Number(values.get(one.variable));
         if (!values.has(one.variable) || !Number.isFinite(value))
           continue;
-        one.samples.push([projectTime, value]);
+        // While the project's clock stands (frozen, or only the view scripts running) a poll
+        // gives the value of the same instant again: it replaces the sample instead of piling
+        // up a vertical stroke at that time.
+        const last = one.samples[one.samples.length - 1];
+        if (last && last[0] === projectTime)
+          last[1] = value;
+        else
+          one.samples.push([projectTime, value]);
         const oldest = projectTime - trend.duration;
         while (one.samples.length > 2 && one.samples[1][0] < oldest)
           one.samples.shift();
