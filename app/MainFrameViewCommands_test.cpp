@@ -155,6 +155,18 @@ TEST_F(ViewCommands, ARepeatedCreateMakesNoPageOverAnotherNorOfNoName) {
   EXPECT_EQ(qmrGetSvgPageClass(u"picture\\"), nullptr);
 }
 
+// Ctrl+O: the file dialog of pages, and the page chosen shown in a view of its own.
+TEST_F(ViewCommands, OpenShowsThePageChosenInTheFileDialog) {
+  const fs::path page = m_program.Folder() / "project" / "picture" / "Second.svg";
+  wxCommandEvent event(wxEVT_MENU, ID_FILE_OPEN);
+  wxTEST_DIALOG(Frame().ProcessWindowEvent(event), ExpectFileChoice(page.string()));
+  EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 1; }));
+  EXPECT_TRUE(PumpUntil([&] {
+    CQuillmarView *view = Frame().GetActiveEditorView();
+    return view != nullptr && view->GetSdkView() != nullptr;
+  }));
+}
+
 TEST_F(ViewCommands, ANew3DPictureOpensAViewUnlessItsNameIsTaken) {
   qmrSetModifyProject(false);
   {

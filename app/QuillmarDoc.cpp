@@ -236,7 +236,7 @@ void CQuillmarDoc::UpdateTitle(bool modified) {
 }
 
 CQuillmarDocManager::CQuillmarDocManager() : wxDocManager() {
-  new wxDocTemplate(this, "Quillmar", "*.svg", "", "svg", "Quillmar Doc", "Quillmar View",
+  new wxDocTemplate(this, "Quillmar Files", "*.svg", "", "svg", "Quillmar Doc", "Quillmar View",
                     CLASSINFO(CQuillmarDoc), CLASSINFO(CQuillmarView));
 }
 
