@@ -45,6 +45,10 @@ enum class Effect {
   Tree,     // the explorer's rows change
   Exit,     // the program ends
   Disabled, // the button is drawn greyed: the state leaves the command off
+  Enabled,  // the button is drawn lit: looked at, not pressed (its press reaches outside the
+            // program's display, such as a server's fixed port)
+  Refused,  // a window titled `sees` shows with a notice over it; Return answers the notice and
+            // both go
   Closes,   // the window the `before` button opened goes
 };
 
@@ -83,7 +87,8 @@ inline constexpr Row kRows[] = {
     {ID_OPEN_PROJECT, "Open Project", AppMenu, NoProject, Window, "Down Down Right Return", "Open"},
     {ID_SYSTEM_CONFIG, "System Configuration", Ribbon, NoProject, Window, "",
      "System Configuration", kSystemDatabase},
-    {ID_PLUGIN_MANAGER, "Plugin Manager", Ribbon, NoProject, Window, "", "Plugin Manager",
+    // The plug-in server is out of the road's reach: the manager tells so and ends.
+    {ID_PLUGIN_MANAGER, "Plugin Manager", Ribbon, NoProject, Refused, "", "Plugin Manager",
      kSystemDatabase},
     {ID_APP_ABOUT, "About", Nowhere, NoProject, Window, "",
      "the ribbon's help button at the bar's right end, which the roads do not find by a picture "
@@ -179,9 +184,9 @@ inline constexpr Row kRows[] = {
     {ID_EDIT_CUT, "Cut", Ribbon, Page2D, Canvas},
     {ID_EDIT_CUT, "Cut", Key, Page2D, Canvas, "Ctrl+x"},
     {ID_EDIT_CUT, "Cut", Key, Page2D, Canvas, "Shift+Delete"},
-    {ID_EDIT_COPY, "Copy then Paste", Ribbon, Page2D, Canvas},
-    {ID_EDIT_COPY, "Copy then Paste", Key, Page2D, Canvas, "Ctrl+c"},
-    {ID_EDIT_COPY, "Copy then Paste", Key, Page2D, Canvas, "Ctrl+Insert"},
+    {ID_EDIT_COPY, "Copy then Paste", Ribbon, Page2D, Canvas, "", "", kHome, 0, ID_EDIT_PASTE},
+    {ID_EDIT_COPY, "Copy then Paste", Key, Page2D, Canvas, "Ctrl+c Ctrl+v"},
+    {ID_EDIT_COPY, "Copy then Paste", Key, Page2D, Canvas, "Ctrl+Insert Shift+Insert"},
     {ID_EDIT_PASTE, "Paste", Ribbon, Page2D, Canvas},
     {ID_EDIT_PASTE, "Paste", Key, Page2D, Canvas, "Ctrl+v"},
     {ID_EDIT_PASTE, "Paste", Key, Page2D, Canvas, "Shift+Insert"},
@@ -206,7 +211,7 @@ inline constexpr Row kRows[] = {
      "Down Down Down Down Down Down Down Return", "Save"},
     {ID_FILE_PRINT_PREVIEW, "Print", AppMenu, Page2D, Window,
      "Down Down Down Down Down Down Down Down Return", "Print Preview"},
-    {ID_FILE_PRINT, "Print", Key, Page2D, Window, "Ctrl+p", "Print Preview"},
+    {ID_FILE_PRINT, "Print", Key, Page2D, Window, "Ctrl+p", "Print"},
     {ID_CANVAS_SIZE, "Canvas Size", Ribbon, Page2D, Window, "", "Canvas Size", kPageLayout},
     {ID_RELOAD, "Reload", Key, Page2D, Canvas, "F5"},
     {ID_RUNTIME, "Runtime", Ribbon, Page2D, Window, "", "page1.svg"},
@@ -219,6 +224,8 @@ inline constexpr Row kRows[] = {
     {ID_TASK_EDIT, "Edit", Ribbon, Page2D, Mode, "", "", kHome, ID_TASK_RUN, ID_TASK_EDIT},
     {ID_SNAP, "Snap", Ribbon, Page2D, Window, "", "Snap"},
     {ID_RESET, "Reset", Ribbon, Page2D, Window, "", "Reset"},
+    // Ctrl+N repeats the last request, the new page's: the page exists, and the program says so.
+    {ID_FILE_NEW, "New", Key, Page2D, Window, "Ctrl+n", "Quillmar"},
     {ID_FILE_CLOSE, "Close File(svg)", Key, Page2D, Canvas, "Ctrl+w"},
 
     // A 3D page.
@@ -395,10 +402,10 @@ inline constexpr Row kRows[] = {
     {ID_MAX_ELEVATION, "Max Elevation", Ribbon, Contour, Canvas, "", "", ribbon::kContourRect},
 
     // Servers, the instructor's snapshots, the web browser.
-    {ID_WEB_START, "Web Start", Ribbon, Project, Disabled, "", "", kSystemDatabase},
-    {ID_WEB_STOP, "Web Stop", Ribbon, Project, Disabled, "", "", kSystemDatabase},
-    {ID_LINK_START, "QMR Start", Ribbon, Project, Disabled, "", "", kSystemDatabase},
-    {ID_LINK_STOP, "QMR Stop", Ribbon, Project, Disabled, "", "", kSystemDatabase},
+    {ID_WEB_START, "Web Start", Ribbon, Project, Enabled, "", "", kSystemDatabase},
+    {ID_WEB_STOP, "Web Stop", Ribbon, Project, Enabled, "", "", kSystemDatabase},
+    {ID_LINK_START, "QMR Start", Ribbon, Project, Enabled, "", "", kSystemDatabase},
+    {ID_LINK_STOP, "QMR Stop", Ribbon, Project, Enabled, "", "", kSystemDatabase},
     {ID_WWW, "WWW", Nowhere, Project, Window, "",
      "it opens the system's web browser, outside the program's display"},
     {ID_INSTRUCTOR_SNAP, "Snap", Ribbon, Project, Window, "", "Snap", kInstructor},
@@ -495,7 +502,6 @@ inline constexpr Row kRows[] = {
      "the properties pane's menu of a page variable's row, which the roads do not open"},
     {ID_EDIT_CLEAR, "Clear", Nowhere, Project, Canvas, "",
      "the output pane's own menu, which the roads do not open"},
-    {ID_FILE_NEW, "New", Key, Project, Window, "Ctrl+n", "New File"},
     {ID_FILE_OPEN, "Open", Key, Project, Window, "Ctrl+o", "Open"},
 
     // Ids of the frame's windows and its clock: no commands.

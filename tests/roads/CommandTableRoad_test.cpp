@@ -106,7 +106,7 @@ protected:
       const auto at = static_cast<ribbon::Category>(c);
       if (ribbon::Categories()[c].contextual)
         continue;
-      if ((at == ribbon::kHome && m_state == State::Page3D) ||
+      if ((at == ribbon::kHome && (m_state == State::Page3D || m_state == State::Scene)) ||
           (at == ribbon::kHome3D && m_state == State::Page2D))
         continue;
       shown.push_back(at);
@@ -162,11 +162,13 @@ protected:
   }
 
   // The command's button pressed, in the folded panel's popup when the ribbon has folded it.
-  std::optional<Rect> PressButton(int id, ribbon::Category category) {
+  // A button that opens a window of its own is only clicked: the window, not the frame, then
+  // has the keyboard.
+  std::optional<Rect> PressButton(int id, ribbon::Category category, bool opensWindow = false) {
     const std::optional<Rect> button = RibbonButton(id, category);
     if (!button)
       return std::nullopt;
-    if (button->y >= m_ribbon.y + m_ribbon.height)
+    if (button->y >= m_ribbon.y + m_ribbon.height && !opensWindow)
       ClickPopupTool(*button, Text(ElementOf(id, category)->panel));
     else
       ClickTool(*button);
@@ -180,12 +182,14 @@ protected:
   bool Reach(const Row &row, std::optional<Rect> &button) {
     switch (row.way) {
     case Way::Ribbon:
-      if (row.effect == Effect::Disabled) {
-        // Looked at, not pressed: the effect is the button's greyed picture.
+      if (row.effect == Effect::Disabled || row.effect == Effect::Enabled) {
+        // Looked at, not pressed: the effect is the button's picture, greyed or lit.
         ShowCategory(row.category);
         return !::testing::Test::HasFatalFailure();
       }
-      button = PressButton(row.id, row.category);
+      button = PressButton(row.id, row.category,
+                           row.effect == Effect::Window || row.effect == Effect::Boxed ||
+                               row.effect == Effect::Refused);
       if (button && row.reach[0] != '\0') {
         // A menu or a list the button dropped down: its keys once it shows.
         WaitForChange(m_known, m_area);
@@ -226,7 +230,7 @@ protected:
       return true;
     }
     case Way::Key:
-      Press(row.reach);
+      PressEach(row.reach);
       return true;
     case Way::Nowhere:
       break;
@@ -295,7 +299,7 @@ protected:
       file = files.front();
       written = fs::last_write_time(file);
     }
-    if (row.before != 0 && !PressButton(row.before, row.category))
+    if (row.before != 0 && !PressButton(row.before, row.category, row.effect == Effect::Closes))
       return;
     if (row.effect == Effect::Closes &&
         !m_x->WaitUntil([&] { return !NewWindows(windows, "").empty(); })) {
@@ -334,10 +338,18 @@ protected:
       break;
     }
     case Effect::Canvas: {
+      // A command that shows nothing by itself (Copy) is followed by the one that shows it.
+      if (row.after != 0 && !PressButton(row.after, row.category))
+        break;
       const bool changed = WaitForChange(before, m_page);
       EXPECT_TRUE(changed) << Named(row) << ": the page did not change";
       if (!changed)
         break;
+      if (m_state == State::Scene) {
+        // A 3D page keeps no history: the new look is the one the next row starts from.
+        m_known = m_x->Shot();
+        break;
+      }
       // The edit undone; the undo leaves nothing picked, the rectangle is picked again.
       Press("Ctrl+z");
       RepickRectangle();
@@ -384,18 +396,55 @@ protected:
       BackToKnown(row);
       break;
     }
-    case Effect::Disabled: {
+    case Effect::Disabled:
+    case Effect::Enabled: {
       const ribbon::ElementRow *element = ElementOf(row.id, row.category);
       ASSERT_NE(element, nullptr);
-      const int size = element->largeImage >= 0 ? 32 : 16;
-      const Screenshot grey =
-          DisabledCommandIcon(m_x->DisplayName(), row.id, Text(element->label), size);
-      const Screenshot lit = CommandIcon(m_x->DisplayName(), row.id, Text(element->label), size);
+      // Large or small, as the ribbon's width lays the panel out.
+      const std::string label = Text(element->label);
+      std::vector<Screenshot> grey, lit;
+      for (const int size : {32, 16}) {
+        grey.push_back(DisabledCommandIcon(m_x->DisplayName(), row.id, label, size));
+        lit.push_back(CommandIcon(m_x->DisplayName(), row.id, label, size));
+      }
+      const auto shows = [&](const Screenshot &shot, const std::vector<Screenshot> &pictures) {
+        return std::any_of(pictures.begin(), pictures.end(), [&](const Screenshot &picture) {
+          return !shot.Find(picture, m_ribbon, 8).empty();
+        });
+      };
+      const bool off = row.effect == Effect::Disabled;
       Screenshot last;
       EXPECT_TRUE(m_x->WaitForScreen(
-          [&](const Screenshot &shot) { return !shot.Find(grey, m_ribbon, 8).empty(); }, &last))
-          << Named(row) << ": the button is not drawn disabled"
-          << (last.Find(lit, m_ribbon, 8).empty() ? "" : " (it is drawn enabled)");
+          [&](const Screenshot &shot) { return shows(shot, off ? grey : lit); }, &last))
+          << Named(row) << ": the button is not drawn " << (off ? "disabled" : "enabled")
+          << (shows(last, off ? lit : grey)
+                  ? (off ? " (it is drawn enabled)" : " (it is drawn disabled)")
+                  : "");
+      break;
+    }
+    case Effect::Refused: {
+      // The window, then the notice over it that has the keys; Return answers the notice, and
+      // the window goes with it.
+      std::vector<XWindow> notice;
+      const bool told = m_x->WaitUntil([&] {
+        const std::vector<XWindow> shown = NewWindows(windows, row.sees);
+        notice.clear();
+        for (XWindow window : NewWindows(windows, ""))
+          if (std::find(shown.begin(), shown.end(), window) == shown.end())
+            notice.push_back(window);
+        return !shown.empty() && !notice.empty();
+      });
+      if (!told) {
+        ADD_FAILURE() << Named(row) << ": no window titled \"" << row.sees
+                      << "\" with a notice showed; new windows:"
+                      << TitlesOf(NewWindows(windows, ""));
+        break;
+      }
+      EXPECT_TRUE(m_x->WaitForFocus(notice.front())) << Named(row) << ": the notice has no keys";
+      Press("Return");
+      EXPECT_TRUE(m_x->WaitUntil([&] { return NewWindows(windows, "").empty(); }))
+          << Named(row) << ": answering the notice left" << TitlesOf(NewWindows(windows, ""));
+      EXPECT_TRUE(m_x->WaitForFocus(m_frame)) << Named(row) << ": the frame did not get the keys";
       break;
     }
     case Effect::Tree: {
@@ -423,7 +472,7 @@ protected:
 
   // The state's tool put back: Select (the 3D Select on a 3D page).
   void BackToSelect() {
-    if (m_state == State::Page3D) {
+    if (m_state == State::Page3D || m_state == State::Scene) {
       ASSERT_TRUE(PressButton(ID_3D_SELECT, ribbon::kHome3D));
     } else if (m_state == State::Page2D) {
       ASSERT_TRUE(PressButton(kSelectTool, ribbon::kHome));
@@ -434,20 +483,66 @@ protected:
   void RepickRectangle() {
     if (m_state != State::Page2D || m_rectangle.width == 0)
       return;
-    m_x->Click(m_rectangle.CenterX(), m_rectangle.CenterY());
+    // The press is held until the page shows the pick, as a hand holds it for a moment: the
+    // release then cannot come before the press has been taken.
+    m_x->MoveTo(m_rectangle.CenterX(), m_rectangle.CenterY());
+    const Screenshot before = m_x->Shot();
+    m_x->Press();
+    const bool picked = WaitForChange(before, m_page);
+    m_x->Release();
+    EXPECT_TRUE(picked) << "the rectangle was not picked again";
     PointerAside();
   }
 
   // Every row of the state walked, from its known look. The rows that end the state (Close
-  // Project, Exit) are left to the state's end.
+  // Project, Exit) are walked by WalkEnding.
   void WalkState(State state) {
     m_state = state;
     m_known = m_x->Shot();
     for (const Row &row : commandways::Rows())
-      if (row.state == state && row.way != Way::Nowhere && row.effect != Effect::Exit &&
-          row.effect != Effect::Tree) {
+      if (row.state == state && row.way != Way::Nowhere && !Ends(row)) {
         ASSERT_NO_FATAL_FAILURE(Walk(row));
       }
+    m_built.push_back(state);
+  }
+
+  static bool Ends(const Row &row) {
+    return row.effect == Effect::Exit || (row.effect == Effect::Tree && row.id == ID_CLOSE_PROJECT);
+  }
+
+  // The state's row that ends it by that way: the program or the project goes.
+  void WalkEnding(State state, Way way) {
+    m_state = state;
+    m_known = m_x->Shot();
+    for (const Row &row : commandways::Rows())
+      if (row.state == state && row.way == way && Ends(row)) {
+        ASSERT_NO_FATAL_FAILURE(Walk(row));
+        m_ended.push_back(&row);
+      }
+  }
+
+  // The program started again on its own, shown with the keyboard.
+  void StartAgain() {
+    Start();
+    m_frame = m_x->WaitForWindow("Quillmar for Pellucid");
+    ASSERT_NE(m_frame, 0u) << m_program->Stderr();
+    ASSERT_TRUE(m_x->WaitForFocus(m_frame));
+    FindFrame();
+    PointerAside();
+  }
+
+  // The rows of states the road does not make, named: they are not walked.
+  void ReportLeft() {
+    int left = 0;
+    for (const Row &row : commandways::Rows()) {
+      const bool built = std::find(m_built.begin(), m_built.end(), row.state) != m_built.end();
+      const bool ended = std::find(m_ended.begin(), m_ended.end(), &row) != m_ended.end();
+      if (row.way == Way::Nowhere || (built && (!Ends(row) || ended)))
+        continue;
+      ++left;
+      std::cerr << "not walked: " << Named(row) << "\n";
+    }
+    std::cerr << left << " rows not walked\n";
   }
 
   // The frame's parts found: its area, the application button; the ribbon is the frame's top.
@@ -475,8 +570,8 @@ protected:
         nullptr))
         << "no rectangle was drawn";
     m_rectangle = *drawn;
+    // The new shape stays picked under the Select tool.
     ASSERT_NO_FATAL_FAILURE(PickTool(kSelectTool, "Select"));
-    m_x->Click(m_rectangle.CenterX(), m_rectangle.CenterY());
     PointerAside();
   }
 
@@ -512,6 +607,22 @@ protected:
     PointerAside();
   }
 
+  // A box made with the Box tool from a press on the view's sky: it stands at the origin, in
+  // the view's middle, picked. The press is held until the view shows the box, as a hand holds
+  // it for a moment.
+  void MakePickedBox() {
+    ASSERT_TRUE(PressButton(ID_3D_BOX, ribbon::kHome3D));
+    const Rect middle{m_page.x + m_page.width / 4, m_page.y + m_page.height / 4, m_page.width / 2,
+                      m_page.height / 2};
+    m_x->MoveTo(m_page.x + 12, m_page.y + 12);
+    const Screenshot before = m_x->Shot();
+    m_x->Press();
+    const bool made = WaitForChange(before, middle);
+    m_x->Release();
+    ASSERT_TRUE(made) << "no box was made";
+    PointerAside();
+  }
+
   void ReportTimes() {
     std::chrono::duration<double> total{};
     for (const auto &[name, time] : m_times)
@@ -527,21 +638,23 @@ protected:
   Screenshot m_known;
   fs::path m_projectFolder;
   std::vector<std::pair<std::string, std::chrono::steady_clock::duration>> m_times;
+  std::vector<State> m_built;
+  std::vector<const Row *> m_ended;
 };
 
 TEST_P(CommandTableRoad, EveryRowShowsItsEffect) {
   const auto began = std::chrono::steady_clock::now();
-  // The program just started.
-  Start();
-  m_frame = m_x->WaitForWindow("Quillmar for Pellucid");
-  ASSERT_NE(m_frame, 0u) << m_program->Stderr();
-  ASSERT_TRUE(m_x->WaitForFocus(m_frame));
-  FindFrame();
-  PointerAside();
+  // The program just started; it ends by the application menu's Exit, and started again, by
+  // Ctrl+Q.
+  ASSERT_NO_FATAL_FAILURE(StartAgain());
   ASSERT_NO_FATAL_FAILURE(WalkState(State::NoProject));
   Snap("01-no-project");
+  ExpectQuietToolkit();
+  ASSERT_NO_FATAL_FAILURE(WalkEnding(State::NoProject, Way::AppMenu));
+  ASSERT_NO_FATAL_FAILURE(StartAgain());
+  ASSERT_NO_FATAL_FAILURE(WalkEnding(State::NoProject, Way::Key));
 
-  // A project.
+  // A project; it closes by the explorer's Close Solution.
   m_program.reset();
   ASSERT_NO_FATAL_FAILURE(MakeNewProject());
   m_projectFolder = m_projectFile.parent_path();
@@ -549,23 +662,38 @@ TEST_P(CommandTableRoad, EveryRowShowsItsEffect) {
   PointerAside();
   ASSERT_NO_FATAL_FAILURE(WalkState(State::Project));
   Snap("02-project");
+  ASSERT_NO_FATAL_FAILURE(WalkEnding(State::Project, Way::Explorer));
+  ExpectQuietToolkit();
 
-  // A picture page with a rectangle picked, its drawing tools on the Home category.
-  ASSERT_NO_FATAL_FAILURE(ShowCategory(ribbon::kHome));
+  // A picture page of a new project with a rectangle picked, its drawing tools on the Home
+  // category.
+  m_program.reset();
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject("roadpage"));
+  m_projectFolder = m_projectFile.parent_path();
+  FindFrame();
+  PointerAside();
   ASSERT_NO_FATAL_FAILURE(AddPicturePage());
   m_state = State::Page2D;
   ASSERT_NO_FATAL_FAILURE(DrawPickedRectangle());
   ASSERT_NO_FATAL_FAILURE(WalkState(State::Page2D));
   Snap("03-page");
 
-  // A 3D page.
+  // A 3D page; the project then closes by the application menu's Close Project.
   ASSERT_NO_FATAL_FAILURE(ShowCategory(ribbon::kHome));
   ASSERT_NO_FATAL_FAILURE(AddSceneAndShowIt());
   m_state = State::Page3D;
   ASSERT_NO_FATAL_FAILURE(WalkState(State::Page3D));
   Snap("04-scene");
 
+  // A box picked on the 3D page.
+  m_state = State::Scene;
+  ASSERT_NO_FATAL_FAILURE(MakePickedBox());
+  ASSERT_NO_FATAL_FAILURE(WalkState(State::Scene));
+  Snap("05-box");
+  ASSERT_NO_FATAL_FAILURE(WalkEnding(State::Project, Way::AppMenu));
+
   ReportTimes();
+  ReportLeft();
   std::cerr << "the road took "
             << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()
             << " s\n";
@@ -585,8 +713,8 @@ TEST_P(ClickRoad, APickedRectangleStaysWhenThePointerMovesOn) {
   const auto [emptyX, emptyY] = At(0.8, 0.8);
   for (int click = 0; click < 3; ++click) {
     SCOPED_TRACE(click);
-    if (click > 0)
-      RepickRectangle();
+    // A plain click on the rectangle (the first on the new one, still picked).
+    m_x->Click(m_rectangle.CenterX(), m_rectangle.CenterY());
     // The pointer goes on over the page, then leaves it; a click on the empty page after it
     // drops the pick, and shows once every move before it has been drawn.
     m_x->MoveTo(m_rectangle.CenterX() + 40, m_rectangle.CenterY() + 30);
