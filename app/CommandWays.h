@@ -161,7 +161,8 @@ inline constexpr Row kRows[] = {
     {ID_CLOSE_PROJECT, "Close Project", AppMenu, Project, Tree, "Down Down Down Return"},
 
     // A picture page with a rectangle picked.
-    {ID_TOOL_SELECT, "Select", Ribbon, Page2D, Mode},
+    // The state's own tool: another taken first.
+    {ID_TOOL_SELECT, "Select", Ribbon, Page2D, Mode, "", "", kHome, ID_TOOL_LINE},
     {ID_TOOL_LINE, "Line", Ribbon, Page2D, Mode},
     {ID_TOOL_POLYLINE, "Polyline", Ribbon, Page2D, Mode},
     {ID_TOOL_POLYGON, "Polygon", Ribbon, Page2D, Mode},
@@ -229,7 +230,7 @@ inline constexpr Row kRows[] = {
     {ID_FILE_CLOSE, "Close File(svg)", Key, Page2D, Canvas, "Ctrl+w"},
 
     // A 3D page.
-    {ID_3D_SELECT, "Select", Ribbon, Page3D, Mode, "", "", kHome3D},
+    {ID_3D_SELECT, "Select", Ribbon, Page3D, Mode, "", "", kHome3D, ID_3D_BOX},
     {ID_3D_BOX, "Box", Ribbon, Page3D, Mode, "", "", kHome3D},
     {ID_3D_CONE, "Cone", Ribbon, Page3D, Mode, "", "", kHome3D},
     {ID_3D_CYLINDER, "Cylinder", Ribbon, Page3D, Mode, "", "", kHome3D},

@@ -383,13 +383,14 @@ protected:
       ASSERT_TRUE(button);
       const Rect margin{button->x - 4, button->y - 4, button->width + 8, button->height + 8};
       PointerAside();
+      // Against the look before the press, after the tool pressed before it.
       EXPECT_TRUE(m_x->WaitForScreen(
-          [&](const Screenshot &shot) { return shot.Changed(m_known, margin).has_value(); },
+          [&](const Screenshot &shot) { return shot.Changed(before, margin).has_value(); },
           nullptr))
           << Named(row) << ": the button is not drawn pressed";
       if (row.after != 0) {
         ASSERT_TRUE(PressButton(row.after, row.category));
-      } else {
+      } else if (row.id != ID_TOOL_SELECT && row.id != ID_3D_SELECT) {
         ASSERT_NO_FATAL_FAILURE(BackToSelect());
       }
       PointerAside();
