@@ -155,10 +155,117 @@ protected:
     const std::string panel = Text(element->panel);
     if (panel == "Task Operation")
       return TaskTool(id, Text(element->label));
-    const std::vector<Rect> found = WaitForTools(id, Text(element->label), panel, m_ribbon);
-    if (found.empty())
+    if (element->kind == ribbon::Kind::Gallery)
+      return GalleryItem(*element);
+    return FindTool(id, Text(element->label), panel, category);
+  }
+
+  // Where the tool shows, large or small as the ribbon lays it out. Where the ribbon has folded
+  // its panel to the panel's icon, that icon opens it first; panels of the same icon are told
+  // apart by their order, the ones the ribbon shows unfolded (one of their tools on it) left
+  // out.
+  std::optional<Rect> FindTool(int id, const std::string &label, const std::string &panel,
+                               ribbon::Category category) {
+    const std::string display = m_x->DisplayName();
+    const std::vector<Screenshot> icons{CommandIcon(display, id, label, 32),
+                                        CommandIcon(display, id, label, 16)};
+    const Screenshot folded = CommandIcon(display, 0, panel, 16);
+    const Rect below{m_ribbon.x, m_ribbon.y, m_ribbon.width, m_x->Height() - m_ribbon.y};
+    std::vector<Rect> found, panels;
+    const auto look = [&](const Screenshot &shot) {
+      for (const Screenshot &icon : icons)
+        if (found = shot.Find(icon, below, 8); !found.empty())
+          return true;
+      return false;
+    };
+    Screenshot shot;
+    m_x->WaitForScreen(
+        [&](const Screenshot &screen) {
+          panels = screen.Find(folded, m_ribbon, 8);
+          return look(screen) || !panels.empty();
+        },
+        &shot);
+    if (!found.empty())
+      return found.front();
+    if (panels.empty()) {
+      ADD_FAILURE() << "the tool " << label << " is not on the screen";
       return std::nullopt;
+    }
+    std::sort(panels.begin(), panels.end(), [](const Rect &a, const Rect &b) { return a.x < b.x; });
+    std::size_t index = 0;
+    for (const std::string &other : PanelsOf(category)) {
+      if (other == panel)
+        break;
+      if (!SamePicture(CommandIcon(display, 0, other, 16), folded) ||
+          ShowsToolOf(shot, other, category))
+        continue;
+      ++index;
+    }
+    if (index >= panels.size()) {
+      ADD_FAILURE() << "the folded panel " << panel << " is not on the screen";
+      return std::nullopt;
+    }
+    // The popup opened once (a second press while it opens would close it again), the pointer
+    // brought to the panel's icon before the press.
+    const Rect &folder = panels[index];
+    m_x->MoveTo(folder.x + 2, folder.y + 2);
+    m_x->MoveTo(folder.CenterX(), folder.CenterY());
+    m_x->Click(folder.CenterX(), folder.CenterY());
+    m_x->WaitForScreen(look, nullptr);
+    if (found.empty()) {
+      ADD_FAILURE() << "the tool " << label << " is not in the " << panel << " popup";
+      return std::nullopt;
+    }
     return found.front();
+  }
+
+  // A gallery's first item as the ribbon shows it in its panel.
+  std::optional<Rect> GalleryItem(const ribbon::ElementRow &element) {
+    for (const ribbon::GalleryRow &gallery : ribbon::Galleries())
+      if (gallery.id == element.id) {
+        const Screenshot item = GalleryIcon(m_x->DisplayName(), gallery.strip, 0, gallery.itemWidth,
+                                            gallery.itemHeight);
+        const Rect found = WaitForPicture(item, m_ribbon, Text(element.label));
+        if (found.width > 0)
+          return found;
+        return std::nullopt;
+      }
+    ADD_FAILURE() << "no gallery of command " << element.id;
+    return std::nullopt;
+  }
+
+  // The category's panels in their order.
+  static std::vector<std::string> PanelsOf(ribbon::Category category) {
+    std::vector<std::string> panels;
+    for (const ribbon::ElementRow &element : ribbon::Elements())
+      if (element.category == category &&
+          std::find(panels.begin(), panels.end(), Text(element.panel)) == panels.end())
+        panels.push_back(Text(element.panel));
+    return panels;
+  }
+
+  static bool SamePicture(const Screenshot &a, const Screenshot &b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+      return false;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.At(x, y) != b.At(x, y))
+          return false;
+    return true;
+  }
+
+  // Whether one of the panel's tools shows on the ribbon: the panel is not folded.
+  bool ShowsToolOf(const Screenshot &shot, const std::string &panel, ribbon::Category category) {
+    for (const ribbon::ElementRow &element : ribbon::Elements()) {
+      if (element.category != category || Text(element.panel) != panel || element.id == 0)
+        continue;
+      for (const int size : {32, 16})
+        if (!shot.Find(CommandIcon(m_x->DisplayName(), element.id, Text(element.label), size),
+                       m_ribbon, 8)
+                 .empty())
+          return true;
+    }
+    return false;
   }
 
   // The command's button pressed, in the folded panel's popup when the ribbon has folded it.
@@ -306,6 +413,15 @@ protected:
       ADD_FAILURE() << Named(row) << ": its window to close did not show";
       return;
     }
+    if (row.id == ID_EDIT_REDO) {
+      // Something to redo: the last edit undone.
+      const Screenshot known = m_x->Shot();
+      Press("Ctrl+z");
+      if (!WaitForChange(known, m_page)) {
+        ADD_FAILURE() << Named(row) << ": Ctrl+Z before it left the page as it was";
+        return;
+      }
+    }
     PointerAside();
     const Screenshot before = m_x->Shot();
     if (!Reach(row, button))
@@ -350,10 +466,13 @@ protected:
         m_known = m_x->Shot();
         break;
       }
-      // The edit undone; the undo leaves nothing picked, the rectangle is picked again.
-      Press("Ctrl+z");
-      RepickRectangle();
-      BackToKnown(row);
+      // The edit undone (Undo's redone; Redo's is the page's own look again). The page then
+      // shows the rectangle picked, or not picked, and is picked again.
+      if (row.id == ID_EDIT_UNDO)
+        Press("Ctrl+y");
+      else if (row.id != ID_EDIT_REDO)
+        Press("Ctrl+z");
+      ASSERT_NO_FATAL_FAILURE(BackToPicked(row));
       break;
     }
     case Effect::File:
@@ -480,6 +599,22 @@ protected:
     }
   }
 
+  // After an edit undone: the page shows the state's look, or that look with nothing picked,
+  // and then the rectangle is picked again.
+  void BackToPicked(const Row &row) {
+    bool unpicked = false;
+    const bool shown = m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          unpicked = !shot.Changed(m_unpicked, m_page).has_value();
+          return unpicked || !shot.Changed(m_known, m_page).has_value();
+        },
+        nullptr);
+    ASSERT_TRUE(shown) << Named(row) << ": the page did not come back to its look";
+    if (unpicked)
+      RepickRectangle();
+    BackToKnown(row);
+  }
+
   // The rectangle of the 2D state picked again with a click on its middle.
   void RepickRectangle() {
     if (m_state != State::Page2D || m_rectangle.width == 0)
@@ -571,9 +706,19 @@ protected:
         nullptr))
         << "no rectangle was drawn";
     m_rectangle = *drawn;
-    // The new shape stays picked under the Select tool.
+    // The new shape stays picked under the Select tool. A press on the empty page drops the
+    // pick (the look the undone edits may leave), and the rectangle is picked again.
     ASSERT_NO_FATAL_FAILURE(PickTool(kSelectTool, "Select"));
+    const auto [emptyX, emptyY] = At(0.8, 0.8);
+    m_x->MoveTo(emptyX, emptyY);
+    const Screenshot picked = m_x->Shot();
+    m_x->Press();
+    const bool dropped = WaitForChange(picked, m_page);
+    m_x->Release();
+    ASSERT_TRUE(dropped) << "a press on the empty page left the rectangle picked";
     PointerAside();
+    m_unpicked = m_x->Shot();
+    RepickRectangle();
   }
 
   // A new 3D page added from the explorer's Picture menu and shown: its view, the sky above the
@@ -636,7 +781,7 @@ protected:
   int m_walked = 0;
   State m_state = State::NoProject;
   ribbon::Category m_category = ribbon::kHome;
-  Screenshot m_known;
+  Screenshot m_known, m_unpicked;
   fs::path m_projectFolder;
   std::vector<std::pair<std::string, std::chrono::steady_clock::duration>> m_times;
   std::vector<State> m_built;
