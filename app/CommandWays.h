@@ -201,6 +201,8 @@ inline constexpr Row kRows[] = {
     {ID_MOVE_DOWN, "Move down", Key, Page2D, Canvas, "Down"},
     {ID_MOVE_LEFT, "Move left", Key, Page2D, Canvas, "Left"},
     {ID_MOVE_RIGHT, "Move right", Key, Page2D, Canvas, "Right"},
+    // The page is not saved yet: closing it asks, and Escape (Cancel) keeps it.
+    {ID_FILE_CLOSE, "Close File(svg)", Key, Page2D, Window, "Ctrl+w", "Quillmar"},
     {ID_BRING_TO_FRONT, "Arrange", Ribbon, Page2D, Canvas},
     {ID_SAVE_FILE, "Save*", Ribbon, Page2D, File, "", "page1.svg"},
     {ID_SAVE_FILE, "Save File", AppMenu, Page2D, File, "Down Down Down Down Down Down Return",
@@ -227,7 +229,6 @@ inline constexpr Row kRows[] = {
     {ID_RESET, "Reset", Ribbon, Page2D, Window, "", "Reset"},
     // Ctrl+N repeats the last request, the new page's: the page exists, and the program says so.
     {ID_FILE_NEW, "New", Key, Page2D, Window, "Ctrl+n", "Quillmar"},
-    {ID_FILE_CLOSE, "Close File(svg)", Key, Page2D, Canvas, "Ctrl+w"},
 
     // A 3D page.
     {ID_3D_SELECT, "Select", Ribbon, Page3D, Mode, "", "", kHome3D, ID_3D_BOX},

@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -191,6 +192,13 @@ protected:
       ADD_FAILURE() << "the tool " << label << " is not on the screen";
       return std::nullopt;
     }
+    // A folded panel's icon stands at the top of its button, above the small tools of the panels
+    // beside it, whose icons may look the same.
+    const int top =
+        std::min_element(panels.begin(), panels.end(), [](const Rect &a, const Rect &b) {
+          return a.y < b.y;
+        })->y;
+    std::erase_if(panels, [&](const Rect &at) { return at.y > top + 2; });
     std::sort(panels.begin(), panels.end(), [](const Rect &a, const Rect &b) { return a.x < b.x; });
     std::size_t index = 0;
     for (const std::string &other : PanelsOf(category)) {
@@ -790,6 +798,12 @@ protected:
 
 TEST_P(CommandTableRoad, EveryRowShowsItsEffect) {
   const auto began = std::chrono::steady_clock::now();
+  // The road's desktop has no system bus: the print dialog (Ctrl+P) lists the printers of
+  // files only, instead of asking the bus for network printers and warning that it is not
+  // there.
+  fs::create_directories(m_folder / "home" / ".config" / "gtk-3.0");
+  std::ofstream(m_folder / "home" / ".config" / "gtk-3.0" / "settings.ini")
+      << "[Settings]\ngtk-print-backends=file\n";
   // The program just started; it ends by the application menu's Exit, and started again, by
   // Ctrl+Q.
   ASSERT_NO_FATAL_FAILURE(StartAgain());
