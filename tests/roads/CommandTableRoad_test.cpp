@@ -24,6 +24,7 @@ using commandways::State;
 using commandways::Way;
 
 constexpr int kSelectTool = ID_TOOL_SELECT;
+constexpr ribbon::Category kHomeTab = ribbon::kHome;
 // A new rectangle's fill.
 constexpr Rgb kNewFill = 0x00AEEE;
 
@@ -227,19 +228,49 @@ protected:
     return found.front();
   }
 
-  // A gallery's first item as the ribbon shows it in its panel.
+  // The drawing gallery's shown item: the light blue of its first preset shape, right of the
+  // last column of the Object panel's tools (Edit Box, Circle Arrow, Pie), whose labels are ink
+  // on the panel's grey.
   std::optional<Rect> GalleryItem(const ribbon::ElementRow &element) {
-    for (const ribbon::GalleryRow &gallery : ribbon::Galleries())
-      if (gallery.id == element.id) {
-        const Screenshot item = GalleryIcon(m_x->DisplayName(), gallery.strip, 0, gallery.itemWidth,
-                                            gallery.itemHeight);
-        const Rect found = WaitForPicture(item, m_ribbon, Text(element.label));
-        if (found.width > 0)
-          return found;
-        return std::nullopt;
-      }
-    ADD_FAILURE() << "no gallery of command " << element.id;
-    return std::nullopt;
+    if (element.id != ID_DRAWING_GALLERY) {
+      ADD_FAILURE() << "no way to find the gallery of command " << element.id;
+      return std::nullopt;
+    }
+    const std::optional<Rect> top = FindTool(ID_TOOL_EDIT_BOX, "Edit Box", "Object", kHomeTab);
+    const std::optional<Rect> bottom = FindTool(ID_TOOL_PIE, "Pie", "Object", kHomeTab);
+    if (!top || !bottom)
+      return std::nullopt;
+    const Rect column{bottom->x + bottom->width, top->y, 240, bottom->y + bottom->height - top->y};
+    const auto blue = [](Rgb colour) {
+      const int r = int(colour >> 16 & 0xFF), b = int(colour & 0xFF);
+      return b >= 200 && b - r >= 30;
+    };
+    std::optional<Rect> item;
+    m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          int left = column.x + column.width;
+          for (int y = column.y; y < column.y + column.height; ++y)
+            for (int x = column.x; x < column.x + column.width; ++x)
+              if (blue(shot.At(x, y)))
+                left = std::min(left, x);
+          if (left == column.x + column.width)
+            return false;
+          // The item's own pixels: the blue within an item's width of its left edge.
+          int right = left, up = column.y + column.height, down = column.y;
+          for (int y = column.y; y < column.y + column.height; ++y)
+            for (int x = left; x < std::min(left + 40, column.x + column.width); ++x)
+              if (blue(shot.At(x, y))) {
+                right = std::max(right, x);
+                up = std::min(up, y);
+                down = std::max(down, y);
+              }
+          item = Rect{left, up, right - left + 1, down - up + 1};
+          return true;
+        },
+        nullptr);
+    if (!item)
+      ADD_FAILURE() << "the drawing gallery is not beside the Object panel's tools";
+    return item;
   }
 
   // The category's panels in their order.
@@ -264,16 +295,24 @@ protected:
 
   // Whether one of the panel's tools shows on the ribbon: the panel is not folded.
   bool ShowsToolOf(const Screenshot &shot, const std::string &panel, ribbon::Category category) {
+    // Every one of its buttons: a folded panel's tools may each look like a tool of another
+    // panel (a green "C"), but not all of them at once.
+    bool any = false;
     for (const ribbon::ElementRow &element : ribbon::Elements()) {
-      if (element.category != category || Text(element.panel) != panel || element.id == 0)
+      if (element.category != category || Text(element.panel) != panel || element.id == 0 ||
+          element.kind != ribbon::Kind::Button)
         continue;
+      bool shown = false;
       for (const int size : {32, 16})
-        if (!shot.Find(CommandIcon(m_x->DisplayName(), element.id, Text(element.label), size),
-                       m_ribbon, 8)
-                 .empty())
-          return true;
+        shown = shown ||
+                !shot.Find(CommandIcon(m_x->DisplayName(), element.id, Text(element.label), size),
+                           m_ribbon, 8)
+                     .empty();
+      if (!shown)
+        return false;
+      any = true;
     }
-    return false;
+    return any;
   }
 
   // The command's button pressed, in the folded panel's popup when the ribbon has folded it.
