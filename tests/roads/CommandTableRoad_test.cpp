@@ -194,29 +194,46 @@ protected:
       return std::nullopt;
     }
     // A folded panel's icon stands at the top of its button, above the small tools of the panels
-    // beside it, whose icons may look the same.
+    // beside it, whose icons may look the same. The folded panels' icons of that row, left to
+    // right, are the category's folded panels in their order: each is matched to the next panel
+    // of its picture (the unfolded ones between show no icon there).
     const int top =
         std::min_element(panels.begin(), panels.end(), [](const Rect &a, const Rect &b) {
           return a.y < b.y;
         })->y;
-    std::erase_if(panels, [&](const Rect &at) { return at.y > top + 2; });
-    std::sort(panels.begin(), panels.end(), [](const Rect &a, const Rect &b) { return a.x < b.x; });
-    std::size_t index = 0;
-    for (const std::string &other : PanelsOf(category)) {
-      if (other == panel)
+    const std::vector<std::string> order = PanelsOf(category);
+    std::vector<std::pair<Rect, std::size_t>> folds; // place, picture (index into order)
+    std::vector<Screenshot> pictures;
+    for (const std::string &other : order)
+      pictures.push_back(CommandIcon(display, 0, other, 16));
+    for (std::size_t k = 0; k < order.size(); ++k)
+      for (const Rect &at : shot.Find(pictures[k], m_ribbon, 8))
+        if (std::abs(at.y - top) <= 2 &&
+            std::none_of(folds.begin(), folds.end(),
+                         [&](const auto &icon) { return icon.first.x == at.x; }))
+          folds.emplace_back(at, k);
+    std::sort(folds.begin(), folds.end(),
+              [](const auto &a, const auto &b) { return a.first.x < b.first.x; });
+    std::optional<Rect> place;
+    std::size_t next = 0;
+    for (const auto &[at, picture] : folds) {
+      while (next < order.size() && !SamePicture(pictures[next], pictures[picture]))
+        ++next;
+      if (next == order.size())
         break;
-      if (!SamePicture(CommandIcon(display, 0, other, 16), folded) ||
-          ShowsToolOf(shot, other, category))
-        continue;
-      ++index;
+      if (order[next] == panel) {
+        place = at;
+        break;
+      }
+      ++next;
     }
-    if (index >= panels.size()) {
+    if (!place) {
       ADD_FAILURE() << "the folded panel " << panel << " is not on the screen";
       return std::nullopt;
     }
     // The popup opened once (a second press while it opens would close it again), the pointer
     // brought to the panel's icon before the press.
-    const Rect &folder = panels[index];
+    const Rect &folder = *place;
     m_x->MoveTo(folder.x + 2, folder.y + 2);
     m_x->MoveTo(folder.CenterX(), folder.CenterY());
     m_x->Click(folder.CenterX(), folder.CenterY());
@@ -291,28 +308,6 @@ protected:
         if (a.At(x, y) != b.At(x, y))
           return false;
     return true;
-  }
-
-  // Whether one of the panel's tools shows on the ribbon: the panel is not folded.
-  bool ShowsToolOf(const Screenshot &shot, const std::string &panel, ribbon::Category category) {
-    // Every one of its buttons: a folded panel's tools may each look like a tool of another
-    // panel (a green "C"), but not all of them at once.
-    bool any = false;
-    for (const ribbon::ElementRow &element : ribbon::Elements()) {
-      if (element.category != category || Text(element.panel) != panel || element.id == 0 ||
-          element.kind != ribbon::Kind::Button)
-        continue;
-      bool shown = false;
-      for (const int size : {32, 16})
-        shown = shown ||
-                !shot.Find(CommandIcon(m_x->DisplayName(), element.id, Text(element.label), size),
-                           m_ribbon, 8)
-                     .empty();
-      if (!shown)
-        return false;
-      any = true;
-    }
-    return any;
   }
 
   // The command's button pressed, in the folded panel's popup when the ribbon has folded it.
@@ -460,6 +455,10 @@ protected:
       ADD_FAILURE() << Named(row) << ": its window to close did not show";
       return;
     }
+    if (row.id == ID_EDIT_SELECT_ALL && !DropPick()) {
+      ADD_FAILURE() << Named(row) << ": a press on the empty page left the rectangle picked";
+      return;
+    }
     if (row.id == ID_EDIT_REDO) {
       // Something to redo: the last edit undone.
       const Screenshot known = m_x->Shot();
@@ -517,7 +516,7 @@ protected:
       // shows the rectangle picked, or not picked, and is picked again.
       if (row.id == ID_EDIT_UNDO)
         Press("Ctrl+y");
-      else if (row.id != ID_EDIT_REDO)
+      else if (row.id != ID_EDIT_REDO && row.id != ID_EDIT_SELECT_ALL)
         Press("Ctrl+z");
       ASSERT_NO_FATAL_FAILURE(BackToPicked(row));
       break;
@@ -646,6 +645,18 @@ protected:
     }
   }
 
+  // A press on the empty page, held until the page drops the pick.
+  bool DropPick() {
+    const auto [emptyX, emptyY] = At(0.8, 0.8);
+    m_x->MoveTo(emptyX, emptyY);
+    const Screenshot picked = m_x->Shot();
+    m_x->Press();
+    const bool dropped = WaitForChange(picked, m_page);
+    m_x->Release();
+    PointerAside();
+    return dropped;
+  }
+
   // After an edit undone: the page shows the state's look, or that look with nothing picked,
   // and then the rectangle is picked again.
   void BackToPicked(const Row &row) {
@@ -756,14 +767,7 @@ protected:
     // The new shape stays picked under the Select tool. A press on the empty page drops the
     // pick (the look the undone edits may leave), and the rectangle is picked again.
     ASSERT_NO_FATAL_FAILURE(PickTool(kSelectTool, "Select"));
-    const auto [emptyX, emptyY] = At(0.8, 0.8);
-    m_x->MoveTo(emptyX, emptyY);
-    const Screenshot picked = m_x->Shot();
-    m_x->Press();
-    const bool dropped = WaitForChange(picked, m_page);
-    m_x->Release();
-    ASSERT_TRUE(dropped) << "a press on the empty page left the rectangle picked";
-    PointerAside();
+    ASSERT_TRUE(DropPick()) << "a press on the empty page left the rectangle picked";
     m_unpicked = m_x->Shot();
     RepickRectangle();
   }
