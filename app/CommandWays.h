@@ -50,6 +50,8 @@ enum class Effect {
   Refused,  // a window titled `sees` shows with a notice over it; Return answers the notice and
             // both go
   Closes,   // the window the `before` button opened goes
+  Modified, // the page's tab takes its modified mark (the row follows a save), as its edit of
+            // nothing seen is one undo step
 };
 
 struct Row {
@@ -195,8 +197,6 @@ inline constexpr Row kRows[] = {
     {ID_EDIT_REDO, "Redo", Key, Page2D, Canvas, "Ctrl+y"},
     {ID_EDIT_SELECT_ALL, "Select All", Ribbon, Page2D, Canvas},
     {ID_EDIT_SELECT_ALL, "Select All", Key, Page2D, Canvas, "Ctrl+a"},
-    {ID_EDIT_LOCK, "Lock", Key, Page2D, Canvas, "Ctrl+l"},
-    {ID_EDIT_UNLOCK, "Unlock", Key, Page2D, Canvas, "Ctrl+Alt+l"},
     {ID_MOVE_UP, "Move up", Key, Page2D, Canvas, "Up"},
     {ID_MOVE_DOWN, "Move down", Key, Page2D, Canvas, "Down"},
     {ID_MOVE_LEFT, "Move left", Key, Page2D, Canvas, "Left"},
@@ -205,8 +205,10 @@ inline constexpr Row kRows[] = {
     {ID_FILE_CLOSE, "Close File(svg)", Key, Page2D, Window, "Ctrl+w", "Quillmar"},
     {ID_BRING_TO_FRONT, "Arrange", Ribbon, Page2D, Canvas},
     {ID_SAVE_FILE, "Save*", Ribbon, Page2D, File, "", "page1.svg"},
+    {ID_EDIT_LOCK, "Lock", Key, Page2D, Modified, "Ctrl+l"},
     {ID_SAVE_FILE, "Save File", AppMenu, Page2D, File, "Down Down Down Down Down Down Return",
      "page1.svg"},
+    {ID_EDIT_UNLOCK, "Unlock", Key, Page2D, Modified, "Ctrl+Alt+l"},
     {ID_FILE_SAVE, "Save", Key, Page2D, File, "Ctrl+s", "page1.svg"},
     {ID_SAVE_PICTURE, "Save Picture Item", Explorer, Page2D, File, "Picture|Down|Down Return",
      "page1.svg"},

@@ -174,10 +174,15 @@ protected:
     const Screenshot folded = CommandIcon(display, 0, panel, 16);
     const Rect below{m_ribbon.x, m_ribbon.y, m_ribbon.width, m_x->Height() - m_ribbon.y};
     std::vector<Rect> found, panels;
+    // A small tool may look as a folded panel's icon, which stands above the rows of small
+    // tools: the lowest place is the tool's.
     const auto look = [&](const Screenshot &shot) {
       for (const Screenshot &icon : icons)
-        if (found = shot.Find(icon, below, 8); !found.empty())
+        if (found = shot.Find(icon, below, 8); !found.empty()) {
+          std::stable_sort(found.begin(), found.end(),
+                           [](const Rect &a, const Rect &b) { return a.y > b.y; });
           return true;
+        }
       return false;
     };
     Screenshot shot;
@@ -519,6 +524,14 @@ protected:
       else if (row.id != ID_EDIT_REDO && row.id != ID_EDIT_SELECT_ALL)
         Press("Ctrl+z");
       ASSERT_NO_FATAL_FAILURE(BackToPicked(row));
+      break;
+    }
+    case Effect::Modified: {
+      // The tab strip above the page.
+      const Rect tabs{m_page.x, m_page.y - 28, m_page.width / 2, 28};
+      EXPECT_TRUE(WaitForChange(before, tabs)) << Named(row) << ": the page's tab stayed";
+      Press("Ctrl+z");
+      BackToKnown(row);
       break;
     }
     case Effect::File:
