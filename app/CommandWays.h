@@ -203,7 +203,8 @@ inline constexpr Row kRows[] = {
     {ID_MOVE_RIGHT, "Move right", Key, Page2D, Canvas, "Right"},
     // The page is not saved yet: closing it asks, and Escape (Cancel) keeps it.
     {ID_FILE_CLOSE, "Close File(svg)", Key, Page2D, Window, "Ctrl+w", "Quillmar"},
-    {ID_BRING_TO_FRONT, "Arrange", Ribbon, Page2D, Canvas},
+    // Its menu's Rotate, Rotate Right 90: what a single shape shows.
+    {ID_BRING_TO_FRONT, "Arrange", Ribbon, Page2D, Canvas, "Up Right Return"},
     {ID_SAVE_FILE, "Save*", Ribbon, Page2D, File, "", "page1.svg"},
     {ID_EDIT_LOCK, "Lock", Key, Page2D, Modified, "Ctrl+l"},
     {ID_SAVE_FILE, "Save File", AppMenu, Page2D, File, "Down Down Down Down Down Down Return",

@@ -174,15 +174,23 @@ protected:
     const Screenshot folded = CommandIcon(display, 0, panel, 16);
     const Rect below{m_ribbon.x, m_ribbon.y, m_ribbon.width, m_x->Height() - m_ribbon.y};
     std::vector<Rect> found, panels;
-    // A small tool may look as a folded panel's icon, which stands above the rows of small
-    // tools: the lowest place is the tool's.
+    // A small tool may look as a folded panel's icon; the tool's label stands right of its icon,
+    // the panel's below it.
+    const auto labelled = [](const Screenshot &shot, const Rect &at) {
+      int ink = 0;
+      for (int y = at.y + 4; y < at.y + at.height - 4; ++y)
+        for (int x = at.x + at.width + 3; x < std::min(at.x + at.width + 30, shot.Width()); ++x)
+          ink += Ink(shot.At(x, y)) ? 1 : 0;
+      return ink >= 3;
+    };
     const auto look = [&](const Screenshot &shot) {
-      for (const Screenshot &icon : icons)
-        if (found = shot.Find(icon, below, 8); !found.empty()) {
-          std::stable_sort(found.begin(), found.end(),
-                           [](const Rect &a, const Rect &b) { return a.y > b.y; });
+      for (std::size_t size = 0; size < icons.size(); ++size) {
+        found = shot.Find(icons[size], below, 8);
+        if (size == 1)
+          std::erase_if(found, [&](const Rect &at) { return !labelled(shot, at); });
+        if (!found.empty())
           return true;
-        }
+      }
       return false;
     };
     Screenshot shot;
