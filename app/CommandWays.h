@@ -45,7 +45,13 @@ enum class Effect {
   Tree,     // the explorer's rows change
   Exit,     // the program ends
   Disabled, // the button is drawn greyed: the state leaves the command off
+  Enabled,  // the button is drawn lit: looked at, not pressed (its press reaches outside the
+            // program's display, such as a server's fixed port)
+  Refused,  // a window titled `sees` shows with a notice over it; Return answers the notice and
+            // both go
   Closes,   // the window the `before` button opened goes
+  Modified, // the page's tab takes its modified mark (the row follows a save), as its edit of
+            // nothing seen is one undo step
 };
 
 struct Row {
@@ -83,7 +89,8 @@ inline constexpr Row kRows[] = {
     {ID_OPEN_PROJECT, "Open Project", AppMenu, NoProject, Window, "Down Down Right Return", "Open"},
     {ID_SYSTEM_CONFIG, "System Configuration", Ribbon, NoProject, Window, "",
      "System Configuration", kSystemDatabase},
-    {ID_PLUGIN_MANAGER, "Plugin Manager", Ribbon, NoProject, Window, "", "Plugin Manager",
+    // The plug-in server is out of the road's reach: the manager tells so and ends.
+    {ID_PLUGIN_MANAGER, "Plugin Manager", Ribbon, NoProject, Refused, "", "Plugin Manager",
      kSystemDatabase},
     {ID_APP_ABOUT, "About", Nowhere, NoProject, Window, "",
      "the ribbon's help button at the bar's right end, which the roads do not find by a picture "
@@ -156,7 +163,8 @@ inline constexpr Row kRows[] = {
     {ID_CLOSE_PROJECT, "Close Project", AppMenu, Project, Tree, "Down Down Down Return"},
 
     // A picture page with a rectangle picked.
-    {ID_TOOL_SELECT, "Select", Ribbon, Page2D, Mode},
+    // The state's own tool: another taken first.
+    {ID_TOOL_SELECT, "Select", Ribbon, Page2D, Mode, "", "", kHome, ID_TOOL_LINE},
     {ID_TOOL_LINE, "Line", Ribbon, Page2D, Mode},
     {ID_TOOL_POLYLINE, "Polyline", Ribbon, Page2D, Mode},
     {ID_TOOL_POLYGON, "Polygon", Ribbon, Page2D, Mode},
@@ -179,9 +187,9 @@ inline constexpr Row kRows[] = {
     {ID_EDIT_CUT, "Cut", Ribbon, Page2D, Canvas},
     {ID_EDIT_CUT, "Cut", Key, Page2D, Canvas, "Ctrl+x"},
     {ID_EDIT_CUT, "Cut", Key, Page2D, Canvas, "Shift+Delete"},
-    {ID_EDIT_COPY, "Copy then Paste", Ribbon, Page2D, Canvas},
-    {ID_EDIT_COPY, "Copy then Paste", Key, Page2D, Canvas, "Ctrl+c"},
-    {ID_EDIT_COPY, "Copy then Paste", Key, Page2D, Canvas, "Ctrl+Insert"},
+    {ID_EDIT_COPY, "Copy then Paste", Ribbon, Page2D, Canvas, "", "", kHome, 0, ID_EDIT_PASTE},
+    {ID_EDIT_COPY, "Copy then Paste", Key, Page2D, Canvas, "Ctrl+c Ctrl+v"},
+    {ID_EDIT_COPY, "Copy then Paste", Key, Page2D, Canvas, "Ctrl+Insert Shift+Insert"},
     {ID_EDIT_PASTE, "Paste", Ribbon, Page2D, Canvas},
     {ID_EDIT_PASTE, "Paste", Key, Page2D, Canvas, "Ctrl+v"},
     {ID_EDIT_PASTE, "Paste", Key, Page2D, Canvas, "Shift+Insert"},
@@ -189,16 +197,19 @@ inline constexpr Row kRows[] = {
     {ID_EDIT_REDO, "Redo", Key, Page2D, Canvas, "Ctrl+y"},
     {ID_EDIT_SELECT_ALL, "Select All", Ribbon, Page2D, Canvas},
     {ID_EDIT_SELECT_ALL, "Select All", Key, Page2D, Canvas, "Ctrl+a"},
-    {ID_EDIT_LOCK, "Lock", Key, Page2D, Canvas, "Ctrl+l"},
-    {ID_EDIT_UNLOCK, "Unlock", Key, Page2D, Canvas, "Ctrl+Alt+l"},
     {ID_MOVE_UP, "Move up", Key, Page2D, Canvas, "Up"},
     {ID_MOVE_DOWN, "Move down", Key, Page2D, Canvas, "Down"},
     {ID_MOVE_LEFT, "Move left", Key, Page2D, Canvas, "Left"},
     {ID_MOVE_RIGHT, "Move right", Key, Page2D, Canvas, "Right"},
-    {ID_BRING_TO_FRONT, "Arrange", Ribbon, Page2D, Canvas},
+    // The page is not saved yet: closing it asks, and Escape (Cancel) keeps it.
+    {ID_FILE_CLOSE, "Close File(svg)", Key, Page2D, Window, "Ctrl+w", "Quillmar"},
+    // Its menu's Rotate, Rotate Right 90: what a single shape shows.
+    {ID_BRING_TO_FRONT, "Arrange", Ribbon, Page2D, Canvas, "Up Right Return"},
     {ID_SAVE_FILE, "Save*", Ribbon, Page2D, File, "", "page1.svg"},
+    {ID_EDIT_LOCK, "Lock", Key, Page2D, Modified, "Ctrl+l"},
     {ID_SAVE_FILE, "Save File", AppMenu, Page2D, File, "Down Down Down Down Down Down Return",
      "page1.svg"},
+    {ID_EDIT_UNLOCK, "Unlock", Key, Page2D, Modified, "Ctrl+Alt+l"},
     {ID_FILE_SAVE, "Save", Key, Page2D, File, "Ctrl+s", "page1.svg"},
     {ID_SAVE_PICTURE, "Save Picture Item", Explorer, Page2D, File, "Picture|Down|Down Return",
      "page1.svg"},
@@ -206,7 +217,7 @@ inline constexpr Row kRows[] = {
      "Down Down Down Down Down Down Down Return", "Save"},
     {ID_FILE_PRINT_PREVIEW, "Print", AppMenu, Page2D, Window,
      "Down Down Down Down Down Down Down Down Return", "Print Preview"},
-    {ID_FILE_PRINT, "Print", Key, Page2D, Window, "Ctrl+p", "Print Preview"},
+    {ID_FILE_PRINT, "Print", Key, Page2D, Window, "Ctrl+p", "Print"},
     {ID_CANVAS_SIZE, "Canvas Size", Ribbon, Page2D, Window, "", "Canvas Size", kPageLayout},
     {ID_RELOAD, "Reload", Key, Page2D, Canvas, "F5"},
     {ID_RUNTIME, "Runtime", Ribbon, Page2D, Window, "", "page1.svg"},
@@ -219,10 +230,11 @@ inline constexpr Row kRows[] = {
     {ID_TASK_EDIT, "Edit", Ribbon, Page2D, Mode, "", "", kHome, ID_TASK_RUN, ID_TASK_EDIT},
     {ID_SNAP, "Snap", Ribbon, Page2D, Window, "", "Snap"},
     {ID_RESET, "Reset", Ribbon, Page2D, Window, "", "Reset"},
-    {ID_FILE_CLOSE, "Close File(svg)", Key, Page2D, Canvas, "Ctrl+w"},
+    // Ctrl+N repeats the last request, the new page's: the page exists, and the program says so.
+    {ID_FILE_NEW, "New", Key, Page2D, Window, "Ctrl+n", "Quillmar"},
 
     // A 3D page.
-    {ID_3D_SELECT, "Select", Ribbon, Page3D, Mode, "", "", kHome3D},
+    {ID_3D_SELECT, "Select", Ribbon, Page3D, Mode, "", "", kHome3D, ID_3D_BOX},
     {ID_3D_BOX, "Box", Ribbon, Page3D, Mode, "", "", kHome3D},
     {ID_3D_CONE, "Cone", Ribbon, Page3D, Mode, "", "", kHome3D},
     {ID_3D_CYLINDER, "Cylinder", Ribbon, Page3D, Mode, "", "", kHome3D},
@@ -395,10 +407,10 @@ inline constexpr Row kRows[] = {
     {ID_MAX_ELEVATION, "Max Elevation", Ribbon, Contour, Canvas, "", "", ribbon::kContourRect},
 
     // Servers, the instructor's snapshots, the web browser.
-    {ID_WEB_START, "Web Start", Ribbon, Project, Disabled, "", "", kSystemDatabase},
-    {ID_WEB_STOP, "Web Stop", Ribbon, Project, Disabled, "", "", kSystemDatabase},
-    {ID_LINK_START, "QMR Start", Ribbon, Project, Disabled, "", "", kSystemDatabase},
-    {ID_LINK_STOP, "QMR Stop", Ribbon, Project, Disabled, "", "", kSystemDatabase},
+    {ID_WEB_START, "Web Start", Ribbon, Project, Enabled, "", "", kSystemDatabase},
+    {ID_WEB_STOP, "Web Stop", Ribbon, Project, Enabled, "", "", kSystemDatabase},
+    {ID_LINK_START, "QMR Start", Ribbon, Project, Enabled, "", "", kSystemDatabase},
+    {ID_LINK_STOP, "QMR Stop", Ribbon, Project, Enabled, "", "", kSystemDatabase},
     {ID_WWW, "WWW", Nowhere, Project, Window, "",
      "it opens the system's web browser, outside the program's display"},
     {ID_INSTRUCTOR_SNAP, "Snap", Ribbon, Project, Window, "", "Snap", kInstructor},
@@ -495,7 +507,6 @@ inline constexpr Row kRows[] = {
      "the properties pane's menu of a page variable's row, which the roads do not open"},
     {ID_EDIT_CLEAR, "Clear", Nowhere, Project, Canvas, "",
      "the output pane's own menu, which the roads do not open"},
-    {ID_FILE_NEW, "New", Key, Project, Window, "Ctrl+n", "New File"},
     {ID_FILE_OPEN, "Open", Key, Project, Window, "Ctrl+o", "Open"},
 
     // Ids of the frame's windows and its clock: no commands.

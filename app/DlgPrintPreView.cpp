@@ -15,6 +15,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -74,10 +75,7 @@ bool CPagePrintout::OnPrintPage(int page) {
 CDlgPrintPreView::CDlgPrintPreView(wxWindow *parent, const CString &imagePath,
                                    std::optional<ProjectFileKind>)
     : wxDialog(parent, wxID_ANY, "Print Preview"), m_imagePath(imagePath) {
-  m_printData.EnablePageNumbers(false);
-  m_printData.EnableSelection(false);
-  m_printData.EnablePrintToFile(false);
-  m_printData.SetAllPages(true);
+  SetPictureChoices(m_printData);
   auto *print = new wxButton(this, IDC_PREVIEW_PRINT, "Print");
   m_preview = new wxPrintPreview(new CPagePrintout(imagePath), nullptr, &m_printData);
   auto *top = new wxBoxSizer(wxVERTICAL);
@@ -123,30 +121,58 @@ void CDlgPrintPreView::FitZoom() {
 }
 
 bool CDlgPrintPreView::Print() {
-  wxPrinter printer(&m_printData);
-  CPagePrintout printout(m_imagePath);
-  if (printer.Print(this, &printout, true))
+  return PrintPicture(this, m_printData, m_imagePath);
+}
+
+bool PrintPicture(wxWindow *parent, wxPrintDialogData &data, const CString &imagePath) {
+  wxPrinter printer(&data);
+  CPagePrintout printout(imagePath);
+  if (printer.Print(parent, &printout, true))
     return true;
   if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
     qm::MessageBox(kTextPrinterInit, CString(), qm::MB_OK);
   return false;
 }
 
-void ShowPagePrintPreview(wxWindow *parent, CQMRView *view,
-                          std::optional<ProjectFileKind> pageKind) {
+namespace {
+
+// The page saved as a bitmap in a fresh temporary file (not into the project), handed to use,
+// and removed after it.
+void WithPagePicture(CQMRView *view, const std::function<void(const CString &)> &use) {
   if (CString(qmrGetProjectPath()).IsEmpty()) {
     qm::MessageBox(u"프로젝트 패스가 지정되지 않았습니다.");
     return;
   }
-  // The picture is only the dialog's: it goes to a fresh temporary file, not into the project.
   const wxString temporary = wxFileName::CreateTempFileName("qm_preview");
   if (temporary.IsEmpty())
     return;
   const CString path = FromWx(temporary);
   qmrSaveImageToFile(view, path, u"bmp");
-  {
+  use(path);
+  wxRemoveFile(temporary);
+}
+
+} // namespace
+
+void SetPictureChoices(wxPrintDialogData &data) {
+  data.EnablePageNumbers(false);
+  data.EnableSelection(false);
+  data.EnablePrintToFile(false);
+  data.SetAllPages(true);
+}
+
+void ShowPagePrintPreview(wxWindow *parent, CQMRView *view,
+                          std::optional<ProjectFileKind> pageKind) {
+  WithPagePicture(view, [&](const CString &path) {
     CDlgPrintPreView dialog(parent, path, pageKind);
     dialog.ShowModal();
-  }
-  wxRemoveFile(temporary);
+  });
+}
+
+void PrintPage(wxWindow *parent, CQMRView *view) {
+  WithPagePicture(view, [&](const CString &path) {
+    wxPrintDialogData data;
+    SetPictureChoices(data);
+    PrintPicture(parent, data, path);
+  });
 }

@@ -68,3 +68,9 @@ private:
 // the dialog, run modally, and the bitmap is removed when the dialog closes.
 void ShowPagePrintPreview(wxWindow *parent, CQMRView *view,
                           std::optional<ProjectFileKind> pageKind);
+// The print dialog's choices for a page picture: the whole of one page, no selection or file.
+void SetPictureChoices(wxPrintDialogData &data);
+// The print dialog for the picture file, then the picture printed; false when nothing was.
+bool PrintPicture(wxWindow *parent, wxPrintDialogData &data, const CString &imagePath);
+// Ctrl+P: the page printed as its preview prints it, through the print dialog.
+void PrintPage(wxWindow *parent, CQMRView *view);

@@ -287,6 +287,11 @@ bool CMainFrame::Create(wxDocManager *manager) {
   Bind(wxEVT_RIBBON_LIST_HIGHLIGHT, &CMainFrame::OnRibbonListHighlight, this);
   m_commands.Add(ID_EDIT_FIND, [this](wxCommandEvent &) { ShowFindDialog(); });
   m_commands.Add(ID_FILE_NEW, [this](wxCommandEvent &) { NewDocumentFromRequest(); });
+  // Ctrl+O: the document manager's own open, its file dialog of the page template's files.
+  m_commands.Add(ID_FILE_OPEN, [this](wxCommandEvent &) {
+    if (wxDocManager *manager = GetDocumentManager())
+      manager->CreateDocument(wxString(), 0);
+  });
   // Ctrl+S: the active page's own save, as the ribbon's Save makes it (the documents have no
   // file names of their own, so the document save would ask for one).
   m_commands.Add(ID_FILE_SAVE, [this](wxCommandEvent &) {

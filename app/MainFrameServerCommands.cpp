@@ -27,7 +27,6 @@ constexpr PlainCommand kPlainCommands[] = {
     {ID_USER_LIST, qmrShowUserList, false},
     {ID_TAG_LIST, qmrShowTagList, false},
     {ID_DEVICE_LIST, qmrShowDeviceList, false},
-    {ID_PLUGIN_MANAGER, ShowAddinhall, false},
     {ID_POPUP_WATCHER, ShowWatcher, true},
     {ID_WATCHER_LIST, ShowWatcherList, true},
     {ID_EVENT_TRIGGER, ShowEventTrigger, true},
@@ -71,6 +70,13 @@ void CMainFrame::BindServerCommands() {
       m_commands.AddRule(row.command,
                          [this](wxUpdateUIEvent &event) { event.Enable(m_bProjectLoaded); });
   }
+  // The plug-in manager that cannot reach its server tells so from its start and ends at once:
+  // the window manager saw it go before it had handed it the keyboard, and gave the keyboard to
+  // no window. The frame asks for it back.
+  m_commands.Add(ID_PLUGIN_MANAGER, [this](wxCommandEvent &) {
+    ShowAddinhall();
+    Raise();
+  });
   m_commands.Add(ID_WEB_START, [](wxCommandEvent &) {
     if (!qmrIsWebServerStart())
       qmrWebServerStart();

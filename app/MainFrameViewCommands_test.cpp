@@ -1,8 +1,10 @@
 #include "app/AppTestSupport.h"
+#include "tests/support/ProjectFixture.h"
 #include "tests/support/TreePaths.h"
 
 #include "app/DlgNewItem.h"
 #include "app/PropertiesWnd.h"
+#include "app/QuillmarDoc.h"
 #include "app/QuillmarView.h"
 #include "platform/WxText.h"
 
@@ -119,6 +121,50 @@ TEST_F(ViewCommands, APageShownAgainShowsItsPickedNodesProperties) {
   CSvgNodeBase *shown = Frame().GetPropertiesWnd()->GetCurrentNode();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(CString(shown->Get_id()), u"lamp");
+}
+
+// Ctrl+N repeats the frame's last open request: a create with no name makes nothing, and a
+// create of a page that exists since leaves that page's file as it was.
+TEST_F(ViewCommands, ARepeatedCreateMakesNoPageOverAnotherNorOfNoName) {
+  const fs::path main = m_program.Folder() / "project" / "picture" / "Main.svg";
+  const std::string before = ReadBytes(main);
+  struct Row {
+    const char16_t *name;
+    std::vector<std::string> messages;
+  };
+  const Row rows[] = {{u"", {}}, {u"Main.svg", {"동일한 픽쳐 이름이 있습니다."}}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(ToUtf8(row.name));
+    ScriptedAnswerer answers;
+    OpenRequest &request = Frame().GetOpenRequest();
+    request.kind = ProjectFileKind::Picture;
+    request.mode = OpenMode::CreateNamed;
+    request.is3D = 0;
+    request.fileName = row.name;
+    wxCommandEvent event(wxEVT_MENU, ID_FILE_NEW);
+    Frame().ProcessWindowEvent(event);
+    PumpPending();
+    EXPECT_EQ(DocumentCount(), 0);
+    std::vector<std::string> texts;
+    for (const auto &message : answers.Messages())
+      texts.push_back(ToUtf8(message.text));
+    EXPECT_EQ(texts, row.messages);
+  }
+  EXPECT_EQ(ReadBytes(main), before);
+  // The project shows no page of the picture folder itself.
+  EXPECT_EQ(qmrGetSvgPageClass(u"picture\\"), nullptr);
+}
+
+// Ctrl+O: the file dialog of pages, and the page chosen shown in a view of its own.
+TEST_F(ViewCommands, OpenShowsThePageChosenInTheFileDialog) {
+  const fs::path page = m_program.Folder() / "project" / "picture" / "Second.svg";
+  wxCommandEvent event(wxEVT_MENU, ID_FILE_OPEN);
+  wxTEST_DIALOG(Frame().ProcessWindowEvent(event), ExpectFileChoice(page.string()));
+  EXPECT_TRUE(PumpUntil([&] { return DocumentCount() == 1; }));
+  EXPECT_TRUE(PumpUntil([&] {
+    CQuillmarView *view = Frame().GetActiveEditorView();
+    return view != nullptr && view->GetSdkView() != nullptr;
+  }));
 }
 
 TEST_F(ViewCommands, ANew3DPictureOpensAViewUnlessItsNameIsTaken) {

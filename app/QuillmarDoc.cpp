@@ -72,7 +72,20 @@ bool CQuillmarDoc::OnNewDocument() {
   CQuillmarView *view = GetEditorView();
   if (host == nullptr || view == nullptr)
     return false;
-  if (!PrepareView(host->GetOpenRequest(), *view))
+  const OpenRequest &request = host->GetOpenRequest();
+  // A bare new-document command (Ctrl+N) repeats the last request: a create with no name (the
+  // frame's first request) would make a page of the picture folder itself, and a create of a
+  // page made since would write a blank page over it.
+  if (request.mode == OpenMode::CreateNamed && request.kind == ProjectFileKind::Picture) {
+    if (request.fileName.IsEmpty())
+      return false;
+    const CString path = PrefixedPath(request.kind, request.fileName);
+    if (qm::FileExists(HoldsDrive(path) ? path : host->ProjectFolder() + path)) {
+      ShowMessage(u"동일한 픽쳐 이름이 있습니다.");
+      return false;
+    }
+  }
+  if (!PrepareView(request, *view))
     return false;
   view->OnInitialUpdate();
   return true;
@@ -223,7 +236,7 @@ void CQuillmarDoc::UpdateTitle(bool modified) {
 }
 
 CQuillmarDocManager::CQuillmarDocManager() : wxDocManager() {
-  new wxDocTemplate(this, "Quillmar", "*.svg", "", "svg", "Quillmar Doc", "Quillmar View",
+  new wxDocTemplate(this, "Quillmar Files", "*.svg", "", "svg", "Quillmar Doc", "Quillmar View",
                     CLASSINFO(CQuillmarDoc), CLASSINFO(CQuillmarView));
 }
 

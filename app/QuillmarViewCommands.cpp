@@ -190,6 +190,8 @@ std::span<const CQuillmarView::CommandRow> CQuillmarView::CommandRows() {
        [](CQuillmarView &view, int, int) {
          ShowPagePrintPreview(view.GetFrame(), view.m_pSdkView, view.m_nPageKind);
        }},
+      {ID_FILE_PRINT,
+       [](CQuillmarView &view, int, int) { PrintPage(view.GetFrame(), view.m_pSdkView); }},
       {ID_RELOAD,
        [](CQuillmarView &view, int, int) {
          if (view.m_nPageKind == ProjectFileKind::Picture)

@@ -146,9 +146,14 @@ CDlgDBTrend::CDlgDBTrend(CQMRProject *project, IDlgDBTrend *owner, wxWindow *par
   Bind(wxEVT_CLOSE_WINDOW, &CDlgDBTrend::OnClose, this);
   Bind(wxEVT_SIZE, &CDlgDBTrend::OnSize, this);
   Bind(wxEVT_TIMER, &CDlgDBTrend::OnTimer, this, kTimerId);
-  // Escape acts as the close box.
-  Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent &) { Close(); }, wxID_CANCEL);
+  // Escape acts as the close box: the window has no Cancel button for the dialog's own Escape
+  // handling to press.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent &event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+      Close();
+    else
+      event.Skip();
+  });
 }
 
 CDlgDBTrend::~CDlgDBTrend() {

@@ -668,8 +668,14 @@ TEST(DlgDBTrendTest, CloseBoxAndEscapeEndTheWindowWithItsPageAndView) {
     CQMRView *view = trend->GetView();
     ASSERT_EQ(f.project->GetPopupTrendList().size(), 1u);
     if (escape) {
-      wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-      trend->ProcessWindowEvent(cancel);
+      // The key as a person presses it, on a control of the window: it has no Cancel button.
+      // The keys go where the pointer is: no window manager hands the new window the focus.
+      wxWindow *control = trend->GetChildren().GetFirst()->GetData();
+      qm::test::MoveMouseTo(control, wxPoint(5, 5));
+      control->SetFocus();
+      ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == control; }));
+      qm::test::PressKey(WXK_ESCAPE);
+      ASSERT_TRUE(PumpUntil([&] { return f.project->GetPopupTrendList().empty(); }));
     } else {
       trend->Close();
     }

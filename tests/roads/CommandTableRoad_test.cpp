@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -23,6 +24,7 @@ using commandways::State;
 using commandways::Way;
 
 constexpr int kSelectTool = ID_TOOL_SELECT;
+constexpr ribbon::Category kHomeTab = ribbon::kHome;
 // A new rectangle's fill.
 constexpr Rgb kNewFill = 0x00AEEE;
 
@@ -106,7 +108,7 @@ protected:
       const auto at = static_cast<ribbon::Category>(c);
       if (ribbon::Categories()[c].contextual)
         continue;
-      if ((at == ribbon::kHome && m_state == State::Page3D) ||
+      if ((at == ribbon::kHome && (m_state == State::Page3D || m_state == State::Scene)) ||
           (at == ribbon::kHome3D && m_state == State::Page2D))
         continue;
       shown.push_back(at);
@@ -155,18 +157,180 @@ protected:
     const std::string panel = Text(element->panel);
     if (panel == "Task Operation")
       return TaskTool(id, Text(element->label));
-    const std::vector<Rect> found = WaitForTools(id, Text(element->label), panel, m_ribbon);
-    if (found.empty())
+    if (element->kind == ribbon::Kind::Gallery)
+      return GalleryItem(*element);
+    return FindTool(id, Text(element->label), panel, category);
+  }
+
+  // Where the tool shows, large or small as the ribbon lays it out. Where the ribbon has folded
+  // its panel to the panel's icon, that icon opens it first; panels of the same icon are told
+  // apart by their order, the ones the ribbon shows unfolded (one of their tools on it) left
+  // out.
+  std::optional<Rect> FindTool(int id, const std::string &label, const std::string &panel,
+                               ribbon::Category category) {
+    const std::string display = m_x->DisplayName();
+    const std::vector<Screenshot> icons{CommandIcon(display, id, label, 32),
+                                        CommandIcon(display, id, label, 16)};
+    const Screenshot folded = CommandIcon(display, 0, panel, 16);
+    const Rect below{m_ribbon.x, m_ribbon.y, m_ribbon.width, m_x->Height() - m_ribbon.y};
+    std::vector<Rect> found, panels;
+    // A small tool may look as a folded panel's icon; the tool's label stands right of its icon,
+    // the panel's below it.
+    const auto labelled = [](const Screenshot &shot, const Rect &at) {
+      int ink = 0;
+      for (int y = at.y + 4; y < at.y + at.height - 4; ++y)
+        for (int x = at.x + at.width + 3; x < std::min(at.x + at.width + 30, shot.Width()); ++x)
+          ink += Ink(shot.At(x, y)) ? 1 : 0;
+      return ink >= 3;
+    };
+    const auto look = [&](const Screenshot &shot) {
+      for (std::size_t size = 0; size < icons.size(); ++size) {
+        found = shot.Find(icons[size], below, 8);
+        if (size == 1)
+          std::erase_if(found, [&](const Rect &at) { return !labelled(shot, at); });
+        if (!found.empty())
+          return true;
+      }
+      return false;
+    };
+    Screenshot shot;
+    m_x->WaitForScreen(
+        [&](const Screenshot &screen) {
+          panels = screen.Find(folded, m_ribbon, 8);
+          return look(screen) || !panels.empty();
+        },
+        &shot);
+    if (!found.empty())
+      return found.front();
+    if (panels.empty()) {
+      ADD_FAILURE() << "the tool " << label << " is not on the screen";
       return std::nullopt;
+    }
+    // A folded panel's icon stands at the top of its button, above the small tools of the panels
+    // beside it, whose icons may look the same. The folded panels' icons of that row, left to
+    // right, are the category's folded panels in their order: each is matched to the next panel
+    // of its picture (the unfolded ones between show no icon there).
+    const int top =
+        std::min_element(panels.begin(), panels.end(), [](const Rect &a, const Rect &b) {
+          return a.y < b.y;
+        })->y;
+    const std::vector<std::string> order = PanelsOf(category);
+    std::vector<std::pair<Rect, std::size_t>> folds; // place, picture (index into order)
+    std::vector<Screenshot> pictures;
+    for (const std::string &other : order)
+      pictures.push_back(CommandIcon(display, 0, other, 16));
+    for (std::size_t k = 0; k < order.size(); ++k)
+      for (const Rect &at : shot.Find(pictures[k], m_ribbon, 8))
+        if (std::abs(at.y - top) <= 2 &&
+            std::none_of(folds.begin(), folds.end(),
+                         [&](const auto &icon) { return icon.first.x == at.x; }))
+          folds.emplace_back(at, k);
+    std::sort(folds.begin(), folds.end(),
+              [](const auto &a, const auto &b) { return a.first.x < b.first.x; });
+    std::optional<Rect> place;
+    std::size_t next = 0;
+    for (const auto &[at, picture] : folds) {
+      while (next < order.size() && !SamePicture(pictures[next], pictures[picture]))
+        ++next;
+      if (next == order.size())
+        break;
+      if (order[next] == panel) {
+        place = at;
+        break;
+      }
+      ++next;
+    }
+    if (!place) {
+      ADD_FAILURE() << "the folded panel " << panel << " is not on the screen";
+      return std::nullopt;
+    }
+    // The popup opened once (a second press while it opens would close it again), the pointer
+    // brought to the panel's icon before the press.
+    const Rect &folder = *place;
+    m_x->MoveTo(folder.x + 2, folder.y + 2);
+    m_x->MoveTo(folder.CenterX(), folder.CenterY());
+    m_x->Click(folder.CenterX(), folder.CenterY());
+    m_x->WaitForScreen(look, nullptr);
+    if (found.empty()) {
+      ADD_FAILURE() << "the tool " << label << " is not in the " << panel << " popup";
+      return std::nullopt;
+    }
     return found.front();
   }
 
+  // The drawing gallery's shown item: the light blue of its first preset shape, right of the
+  // last column of the Object panel's tools (Edit Box, Circle Arrow, Pie), whose labels are ink
+  // on the panel's grey.
+  std::optional<Rect> GalleryItem(const ribbon::ElementRow &element) {
+    if (element.id != ID_DRAWING_GALLERY) {
+      ADD_FAILURE() << "no way to find the gallery of command " << element.id;
+      return std::nullopt;
+    }
+    const std::optional<Rect> top = FindTool(ID_TOOL_EDIT_BOX, "Edit Box", "Object", kHomeTab);
+    const std::optional<Rect> bottom = FindTool(ID_TOOL_PIE, "Pie", "Object", kHomeTab);
+    if (!top || !bottom)
+      return std::nullopt;
+    const Rect column{bottom->x + bottom->width, top->y, 240, bottom->y + bottom->height - top->y};
+    const auto blue = [](Rgb colour) {
+      const int r = int(colour >> 16 & 0xFF), b = int(colour & 0xFF);
+      return b >= 200 && b - r >= 30;
+    };
+    std::optional<Rect> item;
+    m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          int left = column.x + column.width;
+          for (int y = column.y; y < column.y + column.height; ++y)
+            for (int x = column.x; x < column.x + column.width; ++x)
+              if (blue(shot.At(x, y)))
+                left = std::min(left, x);
+          if (left == column.x + column.width)
+            return false;
+          // The item's own pixels: the blue within an item's width of its left edge.
+          int right = left, up = column.y + column.height, down = column.y;
+          for (int y = column.y; y < column.y + column.height; ++y)
+            for (int x = left; x < std::min(left + 40, column.x + column.width); ++x)
+              if (blue(shot.At(x, y))) {
+                right = std::max(right, x);
+                up = std::min(up, y);
+                down = std::max(down, y);
+              }
+          item = Rect{left, up, right - left + 1, down - up + 1};
+          return true;
+        },
+        nullptr);
+    if (!item)
+      ADD_FAILURE() << "the drawing gallery is not beside the Object panel's tools";
+    return item;
+  }
+
+  // The category's panels in their order.
+  static std::vector<std::string> PanelsOf(ribbon::Category category) {
+    std::vector<std::string> panels;
+    for (const ribbon::ElementRow &element : ribbon::Elements())
+      if (element.category == category &&
+          std::find(panels.begin(), panels.end(), Text(element.panel)) == panels.end())
+        panels.push_back(Text(element.panel));
+    return panels;
+  }
+
+  static bool SamePicture(const Screenshot &a, const Screenshot &b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+      return false;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.At(x, y) != b.At(x, y))
+          return false;
+    return true;
+  }
+
   // The command's button pressed, in the folded panel's popup when the ribbon has folded it.
-  std::optional<Rect> PressButton(int id, ribbon::Category category) {
+  // A button that opens a window of its own is only clicked: the window, not the frame, then
+  // has the keyboard.
+  std::optional<Rect> PressButton(int id, ribbon::Category category, bool opensWindow = false) {
     const std::optional<Rect> button = RibbonButton(id, category);
     if (!button)
       return std::nullopt;
-    if (button->y >= m_ribbon.y + m_ribbon.height)
+    if (button->y >= m_ribbon.y + m_ribbon.height && !opensWindow)
       ClickPopupTool(*button, Text(ElementOf(id, category)->panel));
     else
       ClickTool(*button);
@@ -180,12 +344,14 @@ protected:
   bool Reach(const Row &row, std::optional<Rect> &button) {
     switch (row.way) {
     case Way::Ribbon:
-      if (row.effect == Effect::Disabled) {
-        // Looked at, not pressed: the effect is the button's greyed picture.
+      if (row.effect == Effect::Disabled || row.effect == Effect::Enabled) {
+        // Looked at, not pressed: the effect is the button's picture, greyed or lit.
         ShowCategory(row.category);
         return !::testing::Test::HasFatalFailure();
       }
-      button = PressButton(row.id, row.category);
+      button = PressButton(row.id, row.category,
+                           row.effect == Effect::Window || row.effect == Effect::Boxed ||
+                               row.effect == Effect::Refused);
       if (button && row.reach[0] != '\0') {
         // A menu or a list the button dropped down: its keys once it shows.
         WaitForChange(m_known, m_area);
@@ -226,7 +392,7 @@ protected:
       return true;
     }
     case Way::Key:
-      Press(row.reach);
+      PressEach(row.reach);
       return true;
     case Way::Nowhere:
       break;
@@ -295,12 +461,25 @@ protected:
       file = files.front();
       written = fs::last_write_time(file);
     }
-    if (row.before != 0 && !PressButton(row.before, row.category))
+    if (row.before != 0 && !PressButton(row.before, row.category, row.effect == Effect::Closes))
       return;
     if (row.effect == Effect::Closes &&
         !m_x->WaitUntil([&] { return !NewWindows(windows, "").empty(); })) {
       ADD_FAILURE() << Named(row) << ": its window to close did not show";
       return;
+    }
+    if (row.id == ID_EDIT_SELECT_ALL && !DropPick()) {
+      ADD_FAILURE() << Named(row) << ": a press on the empty page left the rectangle picked";
+      return;
+    }
+    if (row.id == ID_EDIT_REDO) {
+      // Something to redo: the last edit undone.
+      const Screenshot known = m_x->Shot();
+      Press("Ctrl+z");
+      if (!WaitForChange(known, m_page)) {
+        ADD_FAILURE() << Named(row) << ": Ctrl+Z before it left the page as it was";
+        return;
+      }
     }
     PointerAside();
     const Screenshot before = m_x->Shot();
@@ -334,13 +513,32 @@ protected:
       break;
     }
     case Effect::Canvas: {
+      // A command that shows nothing by itself (Copy) is followed by the one that shows it.
+      if (row.after != 0 && !PressButton(row.after, row.category))
+        break;
       const bool changed = WaitForChange(before, m_page);
       EXPECT_TRUE(changed) << Named(row) << ": the page did not change";
       if (!changed)
         break;
-      // The edit undone; the undo leaves nothing picked, the rectangle is picked again.
+      if (m_state == State::Scene) {
+        // A 3D page keeps no history: the new look is the one the next row starts from.
+        m_known = m_x->Shot();
+        break;
+      }
+      // The edit undone (Undo's redone; Redo's is the page's own look again). The page then
+      // shows the rectangle picked, or not picked, and is picked again.
+      if (row.id == ID_EDIT_UNDO)
+        Press("Ctrl+y");
+      else if (row.id != ID_EDIT_REDO && row.id != ID_EDIT_SELECT_ALL)
+        Press("Ctrl+z");
+      ASSERT_NO_FATAL_FAILURE(BackToPicked(row));
+      break;
+    }
+    case Effect::Modified: {
+      // The tab strip above the page.
+      const Rect tabs{m_page.x, m_page.y - 28, m_page.width / 2, 28};
+      EXPECT_TRUE(WaitForChange(before, tabs)) << Named(row) << ": the page's tab stayed";
       Press("Ctrl+z");
-      RepickRectangle();
       BackToKnown(row);
       break;
     }
@@ -371,31 +569,69 @@ protected:
       ASSERT_TRUE(button);
       const Rect margin{button->x - 4, button->y - 4, button->width + 8, button->height + 8};
       PointerAside();
+      // Against the look before the press, after the tool pressed before it.
       EXPECT_TRUE(m_x->WaitForScreen(
-          [&](const Screenshot &shot) { return shot.Changed(m_known, margin).has_value(); },
+          [&](const Screenshot &shot) { return shot.Changed(before, margin).has_value(); },
           nullptr))
           << Named(row) << ": the button is not drawn pressed";
       if (row.after != 0) {
         ASSERT_TRUE(PressButton(row.after, row.category));
-      } else {
+      } else if (row.id != ID_TOOL_SELECT && row.id != ID_3D_SELECT) {
         ASSERT_NO_FATAL_FAILURE(BackToSelect());
       }
       PointerAside();
       BackToKnown(row);
       break;
     }
-    case Effect::Disabled: {
+    case Effect::Disabled:
+    case Effect::Enabled: {
       const ribbon::ElementRow *element = ElementOf(row.id, row.category);
       ASSERT_NE(element, nullptr);
-      const int size = element->largeImage >= 0 ? 32 : 16;
-      const Screenshot grey =
-          DisabledCommandIcon(m_x->DisplayName(), row.id, Text(element->label), size);
-      const Screenshot lit = CommandIcon(m_x->DisplayName(), row.id, Text(element->label), size);
+      // Large or small, as the ribbon's width lays the panel out.
+      const std::string label = Text(element->label);
+      std::vector<Screenshot> grey, lit;
+      for (const int size : {32, 16}) {
+        grey.push_back(DisabledCommandIcon(m_x->DisplayName(), row.id, label, size));
+        lit.push_back(CommandIcon(m_x->DisplayName(), row.id, label, size));
+      }
+      const auto shows = [&](const Screenshot &shot, const std::vector<Screenshot> &pictures) {
+        return std::any_of(pictures.begin(), pictures.end(), [&](const Screenshot &picture) {
+          return !shot.Find(picture, m_ribbon, 8).empty();
+        });
+      };
+      const bool off = row.effect == Effect::Disabled;
       Screenshot last;
       EXPECT_TRUE(m_x->WaitForScreen(
-          [&](const Screenshot &shot) { return !shot.Find(grey, m_ribbon, 8).empty(); }, &last))
-          << Named(row) << ": the button is not drawn disabled"
-          << (last.Find(lit, m_ribbon, 8).empty() ? "" : " (it is drawn enabled)");
+          [&](const Screenshot &shot) { return shows(shot, off ? grey : lit); }, &last))
+          << Named(row) << ": the button is not drawn " << (off ? "disabled" : "enabled")
+          << (shows(last, off ? lit : grey)
+                  ? (off ? " (it is drawn enabled)" : " (it is drawn disabled)")
+                  : "");
+      break;
+    }
+    case Effect::Refused: {
+      // The window, then the notice over it that has the keys; Return answers the notice, and
+      // the window goes with it.
+      std::vector<XWindow> notice;
+      const bool told = m_x->WaitUntil([&] {
+        const std::vector<XWindow> shown = NewWindows(windows, row.sees);
+        notice.clear();
+        for (XWindow window : NewWindows(windows, ""))
+          if (std::find(shown.begin(), shown.end(), window) == shown.end())
+            notice.push_back(window);
+        return !shown.empty() && !notice.empty();
+      });
+      if (!told) {
+        ADD_FAILURE() << Named(row) << ": no window titled \"" << row.sees
+                      << "\" with a notice showed; new windows:"
+                      << TitlesOf(NewWindows(windows, ""));
+        break;
+      }
+      EXPECT_TRUE(m_x->WaitForFocus(notice.front())) << Named(row) << ": the notice has no keys";
+      Press("Return");
+      EXPECT_TRUE(m_x->WaitUntil([&] { return NewWindows(windows, "").empty(); }))
+          << Named(row) << ": answering the notice left" << TitlesOf(NewWindows(windows, ""));
+      EXPECT_TRUE(m_x->WaitForFocus(m_frame)) << Named(row) << ": the frame did not get the keys";
       break;
     }
     case Effect::Tree: {
@@ -423,31 +659,105 @@ protected:
 
   // The state's tool put back: Select (the 3D Select on a 3D page).
   void BackToSelect() {
-    if (m_state == State::Page3D) {
+    if (m_state == State::Page3D || m_state == State::Scene) {
       ASSERT_TRUE(PressButton(ID_3D_SELECT, ribbon::kHome3D));
     } else if (m_state == State::Page2D) {
       ASSERT_TRUE(PressButton(kSelectTool, ribbon::kHome));
     }
   }
 
+  // A press on the empty page, held until the page drops the pick.
+  bool DropPick() {
+    const auto [emptyX, emptyY] = At(0.8, 0.8);
+    m_x->MoveTo(emptyX, emptyY);
+    const Screenshot picked = m_x->Shot();
+    m_x->Press();
+    const bool dropped = WaitForChange(picked, m_page);
+    m_x->Release();
+    PointerAside();
+    return dropped;
+  }
+
+  // After an edit undone: the page shows the state's look, or that look with nothing picked,
+  // and then the rectangle is picked again.
+  void BackToPicked(const Row &row) {
+    bool unpicked = false;
+    const bool shown = m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          unpicked = !shot.Changed(m_unpicked, m_page).has_value();
+          return unpicked || !shot.Changed(m_known, m_page).has_value();
+        },
+        nullptr);
+    ASSERT_TRUE(shown) << Named(row) << ": the page did not come back to its look";
+    if (unpicked)
+      RepickRectangle();
+    BackToKnown(row);
+  }
+
   // The rectangle of the 2D state picked again with a click on its middle.
   void RepickRectangle() {
     if (m_state != State::Page2D || m_rectangle.width == 0)
       return;
-    m_x->Click(m_rectangle.CenterX(), m_rectangle.CenterY());
+    // The press is held until the page shows the pick, as a hand holds it for a moment: the
+    // release then cannot come before the press has been taken.
+    m_x->MoveTo(m_rectangle.CenterX(), m_rectangle.CenterY());
+    const Screenshot before = m_x->Shot();
+    m_x->Press();
+    const bool picked = WaitForChange(before, m_page);
+    m_x->Release();
+    EXPECT_TRUE(picked) << "the rectangle was not picked again";
     PointerAside();
   }
 
   // Every row of the state walked, from its known look. The rows that end the state (Close
-  // Project, Exit) are left to the state's end.
+  // Project, Exit) are walked by WalkEnding.
   void WalkState(State state) {
     m_state = state;
     m_known = m_x->Shot();
     for (const Row &row : commandways::Rows())
-      if (row.state == state && row.way != Way::Nowhere && row.effect != Effect::Exit &&
-          row.effect != Effect::Tree) {
+      if (row.state == state && row.way != Way::Nowhere && !Ends(row)) {
         ASSERT_NO_FATAL_FAILURE(Walk(row));
       }
+    m_built.push_back(state);
+  }
+
+  static bool Ends(const Row &row) {
+    return row.effect == Effect::Exit || (row.effect == Effect::Tree && row.id == ID_CLOSE_PROJECT);
+  }
+
+  // The state's row that ends it by that way: the program or the project goes.
+  void WalkEnding(State state, Way way) {
+    m_state = state;
+    m_known = m_x->Shot();
+    for (const Row &row : commandways::Rows())
+      if (row.state == state && row.way == way && Ends(row)) {
+        ASSERT_NO_FATAL_FAILURE(Walk(row));
+        m_ended.push_back(&row);
+      }
+  }
+
+  // The program started again on its own, shown with the keyboard.
+  void StartAgain() {
+    Start();
+    m_frame = m_x->WaitForWindow("Quillmar for Pellucid");
+    ASSERT_NE(m_frame, 0u) << m_program->Stderr();
+    ASSERT_TRUE(m_x->WaitForFocus(m_frame));
+    FindFrame();
+    PointerAside();
+  }
+
+  // The rows of states the road does not make, named: they are not walked.
+  void ReportLeft() {
+    int left = 0;
+    for (const Row &row : commandways::Rows()) {
+      const bool built = std::find(m_built.begin(), m_built.end(), row.state) != m_built.end();
+      const bool ended = std::find(m_ended.begin(), m_ended.end(), &row) != m_ended.end();
+      if (row.way == Way::Nowhere || (built && (!Ends(row) || ended)))
+        continue;
+      ++left;
+      std::cerr << "not walked: " << Named(row) << "\n";
+    }
+    std::cerr << left << " rows not walked\n";
   }
 
   // The frame's parts found: its area, the application button; the ribbon is the frame's top.
@@ -475,9 +785,12 @@ protected:
         nullptr))
         << "no rectangle was drawn";
     m_rectangle = *drawn;
+    // The new shape stays picked under the Select tool. A press on the empty page drops the
+    // pick (the look the undone edits may leave), and the rectangle is picked again.
     ASSERT_NO_FATAL_FAILURE(PickTool(kSelectTool, "Select"));
-    m_x->Click(m_rectangle.CenterX(), m_rectangle.CenterY());
-    PointerAside();
+    ASSERT_TRUE(DropPick()) << "a press on the empty page left the rectangle picked";
+    m_unpicked = m_x->Shot();
+    RepickRectangle();
   }
 
   // A new 3D page added from the explorer's Picture menu and shown: its view, the sky above the
@@ -512,6 +825,22 @@ protected:
     PointerAside();
   }
 
+  // A box made with the Box tool from a press on the view's sky: it stands at the origin, in
+  // the view's middle, picked. The press is held until the view shows the box, as a hand holds
+  // it for a moment.
+  void MakePickedBox() {
+    ASSERT_TRUE(PressButton(ID_3D_BOX, ribbon::kHome3D));
+    const Rect middle{m_page.x + m_page.width / 4, m_page.y + m_page.height / 4, m_page.width / 2,
+                      m_page.height / 2};
+    m_x->MoveTo(m_page.x + 12, m_page.y + 12);
+    const Screenshot before = m_x->Shot();
+    m_x->Press();
+    const bool made = WaitForChange(before, middle);
+    m_x->Release();
+    ASSERT_TRUE(made) << "no box was made";
+    PointerAside();
+  }
+
   void ReportTimes() {
     std::chrono::duration<double> total{};
     for (const auto &[name, time] : m_times)
@@ -524,24 +853,32 @@ protected:
   int m_walked = 0;
   State m_state = State::NoProject;
   ribbon::Category m_category = ribbon::kHome;
-  Screenshot m_known;
+  Screenshot m_known, m_unpicked;
   fs::path m_projectFolder;
   std::vector<std::pair<std::string, std::chrono::steady_clock::duration>> m_times;
+  std::vector<State> m_built;
+  std::vector<const Row *> m_ended;
 };
 
 TEST_P(CommandTableRoad, EveryRowShowsItsEffect) {
   const auto began = std::chrono::steady_clock::now();
-  // The program just started.
-  Start();
-  m_frame = m_x->WaitForWindow("Quillmar for Pellucid");
-  ASSERT_NE(m_frame, 0u) << m_program->Stderr();
-  ASSERT_TRUE(m_x->WaitForFocus(m_frame));
-  FindFrame();
-  PointerAside();
+  // The road's desktop has no system bus: the print dialog (Ctrl+P) lists the printers of
+  // files only, instead of asking the bus for network printers and warning that it is not
+  // there.
+  fs::create_directories(m_folder / "home" / ".config" / "gtk-3.0");
+  std::ofstream(m_folder / "home" / ".config" / "gtk-3.0" / "settings.ini")
+      << "[Settings]\ngtk-print-backends=file\n";
+  // The program just started; it ends by the application menu's Exit, and started again, by
+  // Ctrl+Q.
+  ASSERT_NO_FATAL_FAILURE(StartAgain());
   ASSERT_NO_FATAL_FAILURE(WalkState(State::NoProject));
   Snap("01-no-project");
+  ExpectQuietToolkit();
+  ASSERT_NO_FATAL_FAILURE(WalkEnding(State::NoProject, Way::AppMenu));
+  ASSERT_NO_FATAL_FAILURE(StartAgain());
+  ASSERT_NO_FATAL_FAILURE(WalkEnding(State::NoProject, Way::Key));
 
-  // A project.
+  // A project; it closes by the explorer's Close Solution.
   m_program.reset();
   ASSERT_NO_FATAL_FAILURE(MakeNewProject());
   m_projectFolder = m_projectFile.parent_path();
@@ -549,23 +886,38 @@ TEST_P(CommandTableRoad, EveryRowShowsItsEffect) {
   PointerAside();
   ASSERT_NO_FATAL_FAILURE(WalkState(State::Project));
   Snap("02-project");
+  ASSERT_NO_FATAL_FAILURE(WalkEnding(State::Project, Way::Explorer));
+  ExpectQuietToolkit();
 
-  // A picture page with a rectangle picked, its drawing tools on the Home category.
-  ASSERT_NO_FATAL_FAILURE(ShowCategory(ribbon::kHome));
+  // A picture page of a new project with a rectangle picked, its drawing tools on the Home
+  // category.
+  m_program.reset();
+  ASSERT_NO_FATAL_FAILURE(MakeNewProject("roadpage"));
+  m_projectFolder = m_projectFile.parent_path();
+  FindFrame();
+  PointerAside();
   ASSERT_NO_FATAL_FAILURE(AddPicturePage());
   m_state = State::Page2D;
   ASSERT_NO_FATAL_FAILURE(DrawPickedRectangle());
   ASSERT_NO_FATAL_FAILURE(WalkState(State::Page2D));
   Snap("03-page");
 
-  // A 3D page.
+  // A 3D page; the project then closes by the application menu's Close Project.
   ASSERT_NO_FATAL_FAILURE(ShowCategory(ribbon::kHome));
   ASSERT_NO_FATAL_FAILURE(AddSceneAndShowIt());
   m_state = State::Page3D;
   ASSERT_NO_FATAL_FAILURE(WalkState(State::Page3D));
   Snap("04-scene");
 
+  // A box picked on the 3D page.
+  m_state = State::Scene;
+  ASSERT_NO_FATAL_FAILURE(MakePickedBox());
+  ASSERT_NO_FATAL_FAILURE(WalkState(State::Scene));
+  Snap("05-box");
+  ASSERT_NO_FATAL_FAILURE(WalkEnding(State::Project, Way::AppMenu));
+
   ReportTimes();
+  ReportLeft();
   std::cerr << "the road took "
             << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()
             << " s\n";
@@ -585,8 +937,8 @@ TEST_P(ClickRoad, APickedRectangleStaysWhenThePointerMovesOn) {
   const auto [emptyX, emptyY] = At(0.8, 0.8);
   for (int click = 0; click < 3; ++click) {
     SCOPED_TRACE(click);
-    if (click > 0)
-      RepickRectangle();
+    // A plain click on the rectangle (the first on the new one, still picked).
+    m_x->Click(m_rectangle.CenterX(), m_rectangle.CenterY());
     // The pointer goes on over the page, then leaves it; a click on the empty page after it
     // drops the pick, and shows once every move before it has been drawn.
     m_x->MoveTo(m_rectangle.CenterX() + 40, m_rectangle.CenterY() + 30);

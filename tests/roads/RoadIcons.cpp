@@ -53,6 +53,11 @@ Screenshot DisabledCommandIcon(const std::string &display, int id, const std::st
                      .ConvertToGreyscale());
 }
 
+Screenshot GalleryIcon(const std::string &display, int strip, int index, int width, int height) {
+  StartToolkit(display);
+  return Picture(ribbon::GalleryBitmap(strip, index, width, height).ConvertToImage());
+}
+
 Screenshot ArtIcon(const std::string &display, const std::string &art, int width, int height) {
   StartToolkit(display);
   return Picture(

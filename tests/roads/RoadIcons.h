@@ -14,6 +14,8 @@ Screenshot CommandIcon(const std::string &display, int id, const std::string &la
 // The same picture as the ribbon draws it on a disabled button: in grey.
 Screenshot DisabledCommandIcon(const std::string &display, int id, const std::string &label,
                                int size);
+// Item index of a ribbon gallery's picture strip as the gallery shows it, width by height.
+Screenshot GalleryIcon(const std::string &display, int strip, int index, int width, int height);
 // The toolkit's stock picture art (a wxArtProvider id) as a toolbar shows it at width by height.
 Screenshot ArtIcon(const std::string &display, const std::string &art, int width, int height);
 
