@@ -74,6 +74,10 @@ const ForeignCase kCases[] = {
     {"units.svg", kShapeShare, "shapes: em, ex, mm and in lengths"},
     {"css_transform.svg", kShapeShare, "shapes: CSS transforms in style"},
     {"stylesheet.svg", kShapeShare, "shapes: style sheet with type, class and id selectors"},
+    {"css_selectors.svg", kShapeShare,
+     "shapes: style sheet with attribute selectors of each kind, descendant, child and sibling "
+     "combinators, the universal selector, specificity, source order and !important over "
+     "inline styles"},
     {"gradient_linear.svg", kShapeShare,
      "shapes: linear gradients over the box, stops by number and percent, in attributes or style"},
     {"gradient_radial.svg", kShapeShare, "shapes: radial gradients with their focus and radius"},

@@ -7,6 +7,7 @@
 #include "platform/Utf.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/svg/ProjectReport.h"
+#include "sdk/svg/SvgForeignSheet.h"
 #include "sdk/svg/SvgForeignValues.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeG.h"
@@ -86,27 +87,30 @@ std::optional<CString> AttributeText(const pugi::xml_node &element, const char *
 // Where a value of an element came from.
 enum class Origin { Style, Sheet, Attribute };
 
-// What an element gives for a name: its inline style's declaration (the last one), which
-// stands above the style sheets' rules, which stand above the attribute; none for neither and
-// for "inherit".
+// What an element gives for a name, by CSS's cascade: an important declaration of its inline
+// style, then one of the style sheets' rules, then the inline style's others, then the rules'
+// others, then the attribute; none for neither and for "inherit".
 std::optional<CString> OwnValue(const pugi::xml_node &element, const char16_t *name,
                                 const ForeignStyleSheet *sheet, Origin *origin = nullptr) {
-  std::optional<CString> value;
-  Origin from = Origin::Style;
+  std::optional<ForeignDeclaration> inlineValue;
   const CString style(qm::Utf8ToUtf16(element.attribute("style").value()));
   for (const ForeignDeclaration &declaration : ForeignDeclarations(style))
-    if (declaration.name == name)
-      value = declaration.value;
-  if (!value && sheet != nullptr && !sheet->IsEmpty()) {
-    value =
-        sheet->Value(CString(qm::Utf8ToUtf16(element.name())),
-                     CString(qm::Utf8ToUtf16(element.attribute("id").value())),
-                     CString(qm::Utf8ToUtf16(element.attribute("class").value())), CString(name));
+    if (declaration.name == name &&
+        (declaration.important || !inlineValue || !inlineValue->important))
+      inlineValue = declaration;
+  std::optional<ForeignDeclaration> sheetValue;
+  if (sheet != nullptr && !sheet->IsEmpty())
+    sheetValue = sheet->Value(element, CString(name));
+  std::optional<CString> value;
+  Origin from = Origin::Attribute;
+  if (inlineValue && (inlineValue->important || !sheetValue || !sheetValue->important)) {
+    value = inlineValue->value;
+    from = Origin::Style;
+  } else if (sheetValue) {
+    value = sheetValue->value;
     from = Origin::Sheet;
-  }
-  if (!value) {
+  } else {
     value = AttributeText(element, qm::ToUtf8(name).c_str());
-    from = Origin::Attribute;
   }
   if (origin != nullptr)
     *origin = from;
