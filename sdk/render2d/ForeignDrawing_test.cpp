@@ -78,6 +78,9 @@ const ForeignCase kCases[] = {
      "shapes: style sheet with attribute selectors of each kind, descendant, child and sibling "
      "combinators, the universal selector, specificity, source order and !important over "
      "inline styles"},
+    {"entities.svg", kTextShare,
+     "text: entities the DOCTYPE declares, in attributes, in text and holding elements, one "
+     "referring to another"},
     {"gradient_linear.svg", kShapeShare,
      "shapes: linear gradients over the box, stops by number and percent, in attributes or style"},
     {"gradient_radial.svg", kShapeShare, "shapes: radial gradients with their focus and radius"},

@@ -449,3 +449,29 @@ TEST(SvgHandlerForeign, UsesThatWouldHoldThemselvesAreRefusedAndReported) {
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_NE(refused[i].find(expected[i]), std::string::npos) << refused[i];
 }
+
+TEST(SvgHandlerForeign, EntitiesThatMultiplyOrReferToThemselvesFailTheLoadWithTheReason) {
+  const fs::path regressions =
+      fs::path(QM_FIXTURES_DIR).parent_path() / "fuzz" / "regressions" / "page";
+  const struct {
+    const char *file;
+    const char16_t *reason;
+  } cases[] = {
+      {"entities-that-multiply.svg", u"The document's entities expand to more than 16 MiB."},
+      {"entities-of-each-other.svg", u"The entity \"a\" refers to itself."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    CQMRProject project;
+    CSvgHandler page;
+    page.SetProjectClass(&project);
+    EXPECT_FALSE(page.LoadSvgFile(PathText(regressions / c.file), ProjectFileKind::Picture));
+    EXPECT_EQ(page.GetRootObject(), nullptr);
+    bool reported = false;
+    for (const CQMRProject::Report &report : project.GetReports())
+      reported = reported || (report.message.Find(u"Failed to load DOM from xml.") >= 0 &&
+                              report.message.Find(c.reason) >= 0);
+    EXPECT_TRUE(reported);
+    page.SetProjectClass(nullptr);
+  }
+}
