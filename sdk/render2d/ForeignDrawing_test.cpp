@@ -138,6 +138,9 @@ const ForeignCase kCases[] = {
      false},
     {"use_element.svg", kShapeShare,
      "shapes: use of a shape, a group and a path, with x, y and a transform"},
+    {"use_inherited.svg", kShapeShare,
+     "shapes: fills and strokes a use passes on to what it copies, below the copy's own, given "
+     "by the use, its style or a group around it"},
     {"symbol_viewbox.svg", kShapeShare,
      "shapes: symbols drawn by their viewBox into the use's width and height, by "
      "preserveAspectRatio, one standing after its use outside the defs"},

@@ -574,6 +574,7 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
   if (!built) {
     TakeGradientPaints();
     m_readNotes.TakeUses();
+    m_readNotes.ClearUseValues();
     return false;
   }
   ResolveGradientPaints(*this);
@@ -581,6 +582,7 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
   for (CSvgNodeUse *use : m_readNotes.TakeUses())
     if (InstantiateUseOnLoad(use))
       AddMapList(use);
+  m_readNotes.ClearUseValues();
   if (IsForeignDocument(document->Root()) && DrawsBySvgRules(document->Root()))
     MarkCascadedSheetValues(m_pRootObject);
   ReportInexactTransforms();
@@ -625,6 +627,8 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
   }
   if (IsForeignDocument(dom))
     ApplyForeignValues(dom, node);
+  else if (keepUnread)
+    ReadSavedInheritedValues(dom, node);
   if (keepUnread)
     MarkLeftOut(dom, node);
   PrepareSymbolOnLoad(node);
