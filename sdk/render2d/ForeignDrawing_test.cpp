@@ -54,6 +54,8 @@ struct ForeignCase {
   std::vector<const char *> kept = {};
   // False for what the engine keeps without drawing it: only the saves are checked.
   bool drawn = true;
+  // Files the drawing refers to beside itself, copied beside each saved copy.
+  std::vector<const char *> beside = {};
 };
 
 const ForeignCase kCases[] = {
@@ -165,6 +167,13 @@ const ForeignCase kCases[] = {
     {"text_layout.svg", kRunsShare,
      "text: blanks at the ends of a text dropped, inner ones collapsed; text-anchor middle and "
      "end, given, in a style and inherited, placing chunks of several runs as a whole"},
+    {"image_file.svg",
+     kShapeShare,
+     "shapes: pictures in files beside the drawing, below its folder or a step up that stays in "
+     "it",
+     {},
+     true,
+     {"pictures/beside.png", "image_above.png"}},
     {"structure.svg",
      kShapeShare,
      "shapes: display none, points split by blanks only, rectangles of a negative size, the "
@@ -290,6 +299,11 @@ TEST_P(ForeignDrawingTest, DrawsAsLibrsvgAndKeepsItThroughSaves) {
   const fs::path saved = folder.Path() / "saved.svg";
   const fs::path again = folder.Path() / "again" / "saved.svg";
   fs::create_directories(again.parent_path());
+  for (const char *name : c.beside)
+    for (const fs::path &copy : {saved.parent_path() / name, again.parent_path() / name}) {
+      fs::create_directories(copy.parent_path());
+      fs::copy_file(kFolder / name, copy, fs::copy_options::overwrite_existing);
+    }
   ASSERT_TRUE(first.page.SaveSvgFile(qm::FromUtf8(saved.string())));
   if (std::getenv("QM_KEEP_FOREIGN") != nullptr)
     fs::copy_file(saved, std::string("/tmp/saved_") + c.file, fs::copy_options::overwrite_existing);

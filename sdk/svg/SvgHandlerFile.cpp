@@ -566,12 +566,17 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
 
   m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
   m_readNotes.ClearInexactTransforms();
+  // Nodes that find files beside the page (pictures of a drawing by SVG's rules) ask for its
+  // name while it is read.
+  const CString previousFile(GetSvgFileName());
+  SetSvgFileName(source);
   m_bLoadingStatus = true;
   const bool built = MakeDataStruct(document->Root(), m_pRootObject);
   m_bLoadingStatus = false;
   m_pArrayFile = nullptr;
   m_readNotes.SetSheet(nullptr);
   if (!built) {
+    SetSvgFileName(previousFile);
     TakeGradientPaints();
     m_readNotes.TakeUses();
     m_readNotes.ClearUseValues();
