@@ -174,6 +174,9 @@ const ForeignCase kCases[] = {
      {},
      true,
      {"pictures/beside.png", "image_above.png"}},
+    {"text_positions.svg", kTextShare,
+     "text: font sizes in percent on the root, in em and ex on groups, none at all; position "
+     "lists in percent placed by their first length; a rotate list in error"},
     {"structure.svg",
      kShapeShare,
      "shapes: display none, points split by blanks only, rectangles of a negative size, the "

@@ -75,7 +75,8 @@ constexpr struct {
                          {"x1", Axis::Width},      {"y1", Axis::Height}, {"x2", Axis::Width},
                          {"y2", Axis::Height},     {"dx", Axis::Width},  {"dy", Axis::Height}};
 
-constexpr double kInitialFontSize = 16;
+// The font size of a drawing that gives none, as librsvg takes it.
+constexpr double kInitialFontSize = 12;
 
 // An attribute's text, none when the element does not carry it.
 std::optional<CString> AttributeText(const pugi::xml_node &element, const char *name) {
@@ -387,6 +388,19 @@ std::optional<double> PlainNumber(std::u16string_view text) {
   return value;
 }
 
+// Whether the text is a list of numbers split by blanks or commas, and holds one at least.
+bool IsNumberList(const CString &text) {
+  int pos = 0;
+  bool any = false;
+  for (CString token = text.Tokenize(u", \t\r\n", pos); pos >= 0;
+       token = text.Tokenize(u", \t\r\n", pos)) {
+    if (!PlainNumber(token.View()))
+      return false;
+    any = true;
+  }
+  return any;
+}
+
 // A length in user units: a number with a unit, or a percentage of the viewport's side; none
 // for a text that is neither.
 std::optional<double> UserLength(const pugi::xml_node &dom, const CString &text, double fontSize,
@@ -447,8 +461,14 @@ void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fon
   if (node->Get_pg_type() == DEF_NODE_POLYGON || node->Get_pg_type() == DEF_NODE_POLYLINE)
     if (const std::optional<CString> points = AttributeText(dom, "points"))
       node->SetAttribute(u"points", PointsText(*points));
+  const bool isText = node->Get_pg_type() == DEF_NODE_TEXT || node->Get_pg_type() == DEF_NODE_TSPAN;
   for (const auto &attribute : kLengthAttributes)
-    if (const std::optional<CString> text = AttributeText(dom, attribute.name)) {
+    if (std::optional<CString> text = AttributeText(dom, attribute.name)) {
+      // A text's position lists place it by their first length, as the node holds one.
+      if (isText) {
+        int pos = 0;
+        text = text->Tokenize(u", \t\r\n", pos);
+      }
       const std::optional<double> length = UserLength(dom, *text, fontSize, attribute.axis);
       if (length && *length != qm::ReadDouble(*text))
         node->SetAttribute(qm::Utf8ToUtf16(attribute.name).c_str(), qm::DoubleToText(*length));
@@ -574,6 +594,11 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
       node->KeepAttribute(name, *value);
   }
 
+  // A text's rotate list that is not all numbers is in error, and rotates nothing.
+  if (svgRules && (node->Get_pg_type() == DEF_NODE_TEXT || node->Get_pg_type() == DEF_NODE_TSPAN))
+    if (const std::optional<CString> rotate = AttributeText(dom, "rotate");
+        rotate && !IsNumberList(*rotate))
+      graphic->Set_pg_rotation(0, false);
   Origin origin = Origin::Attribute;
   if (std::optional<CString> transform = OwnValue(dom, u"transform", sheet, &origin)) {
     // The attribute in this system's own form was read as its values already.

@@ -344,7 +344,8 @@ TEST(SvgHandlerForeign, ARectangleGivenOneRadiusRoundsByItBothWays) {
   } cases[] = {
       {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="6")", 6, 6},
       {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(ry="7")", 7, 7},
-      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="0.5em")", 8, 8},
+      // Of the font size a drawing takes when it gives none: 12, as librsvg takes it.
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="0.5em")", 6, 6},
       {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="3" ry="9")", 3, 9},
       {R"(<svg xmlns="http://www.w3.org/2000/svg")", "", 0, 0},
       // Pages of this system written without their version mark keep what they give.
