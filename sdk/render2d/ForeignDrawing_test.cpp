@@ -174,6 +174,9 @@ const ForeignCase kCases[] = {
      {},
      true,
      {"pictures/beside.png", "image_above.png"}},
+    {"clip_units.svg", kShapeShare,
+     "shapes: clip paths in the units of the box of what they clip, with a transform of their "
+     "own, beside one in user space"},
     {"text_positions.svg", kTextShare,
      "text: font sizes in percent on the root, in em and ex on groups, none at all; position "
      "lists in percent placed by their first length; a rotate list in error"},
