@@ -177,6 +177,8 @@ const ForeignCase kCases[] = {
     {"clip_units.svg", kShapeShare,
      "shapes: clip paths in the units of the box of what they clip, with a transform of their "
      "own, beside one in user space"},
+    {"clip_ahead.svg", kShapeShare,
+     "shapes: a shape and a group naming clip paths that stand after them"},
     {"text_positions.svg", kTextShare,
      "text: font sizes in percent on the root, in em and ex on groups, none at all; position "
      "lists in percent placed by their first length; a rotate list in error"},

@@ -834,6 +834,9 @@ protected:
   // its own. Only an original not drawn where it stands (in the defs, in a symbol) takes part;
   // its nodes then write what they inherit as such.
   void PassUseValues(CSvgNodeUse *use, CSvgNodeBase *original, CSvgNodeBase *copy);
+  // After a drawing by SVG's rules is read: nodes whose clip path stands after them take it,
+  // and those whose clip path is nowhere are reported.
+  void ResolveClipPathsAhead();
   // The same for a graphic node of a page saved from such a drawing, which wrote what it
   // inherits as "inherit" and a use's values as it holds them.
   void ReadSavedInheritedValues(const pugi::xml_node &dom, CSvgNodeBase *node);

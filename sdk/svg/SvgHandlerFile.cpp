@@ -583,6 +583,8 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
     return false;
   }
   ResolveGradientPaints(*this);
+  if (CSvgNodeSvg::PageDrawsBySvgRules(*m_pRootObject))
+    ResolveClipPathsAhead();
   // The elements uses name are read, their paints resolved, before the uses copy them.
   for (CSvgNodeUse *use : m_readNotes.TakeUses())
     if (InstantiateUseOnLoad(use))
@@ -602,6 +604,27 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
   }
   SetSvgFileName(source);
   return true;
+}
+
+void CSvgHandler::ResolveClipPathsAhead() {
+  std::vector<CSvgNodeBase *> pending{m_pRootObject};
+  while (!pending.empty()) {
+    CSvgNodeBase *node = pending.back();
+    pending.pop_back();
+    for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+      pending.push_back(child);
+    auto *graphic = NodeCast<CSvgNodeGbase>(node);
+    if (graphic == nullptr || graphic->Get_pg_clip_path() != nullptr ||
+        graphic->Get_clip_path()[0] == u'\0')
+      continue;
+    const CString reference(graphic->Get_clip_path());
+    graphic->Set_pg_clip_path(GetClipPathNode(m_pRootObject, reference));
+    if (graphic->Get_pg_clip_path() == nullptr && m_pProject != nullptr) {
+      CString message;
+      message.Format(u"waring : could not find clip-path %s\n", reference);
+      ReportTo(m_pProject, message, CString());
+    }
+  }
 }
 
 bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) {
