@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 #include "platform/Utf.h"
+#include "platform/XmlEntities.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -55,6 +56,20 @@ void PlaceOf(const std::string &text, std::ptrdiff_t offset, int &line, int &col
   }
 }
 
+// Whether the data may declare an entity: "<!ENTITY" in UTF-8 or in either order of UTF-16.
+bool MayDeclareEntities(const void *data, std::size_t size) {
+  const std::string_view bytes(static_cast<const char *>(data), size);
+  if (bytes.find("<!ENTITY") != std::string_view::npos)
+    return true;
+  std::string wide;
+  for (const char c : std::string_view("<!ENTITY")) {
+    wide += c;
+    wide += '\0';
+  }
+  return bytes.find(wide) != std::string_view::npos ||
+         bytes.find(wide.substr(0, wide.size() - 1).insert(0, 1, '\0')) != std::string_view::npos;
+}
+
 } // namespace
 
 CString XmlParseError::Describe() const {
@@ -84,17 +99,37 @@ XmlLoadStatus XmlDocument::LoadFile(const CString &path) {
 }
 
 XmlLoadStatus XmlDocument::LoadText(const CString &text) {
-  m_error = XmlParseError();
   const std::size_t size = static_cast<std::size_t>(text.GetLength()) * sizeof(char16_t);
-  return Finish(
-      m_dom.load_buffer(text.GetString(), size, pugi::parse_default, pugi::encoding_utf16),
-      text.GetString(), size);
+  return Load(text.GetString(), size, pugi::encoding_utf16);
 }
 
 XmlLoadStatus XmlDocument::LoadBytes(const void *data, std::size_t size) {
+  return Load(data, size, pugi::encoding_auto);
+}
+
+XmlLoadStatus XmlDocument::Load(const void *data, std::size_t size, pugi::xml_encoding encoding) {
   m_error = XmlParseError();
-  return Finish(m_dom.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto), data,
-                size);
+  const pugi::xml_parse_result result =
+      m_dom.load_buffer(data, size, pugi::parse_default, encoding);
+  if (!MayDeclareEntities(data, size))
+    return Finish(result, data, size);
+  // The parser leaves references to the entities a DOCTYPE declares as they stand: the text is
+  // parsed again with them replaced.
+  const std::optional<std::string> parsed = ParsedForm(data, size, result.encoding);
+  if (!parsed)
+    return Finish(result, data, size);
+  const XmlEntityExpansion expansion = ExpandDeclaredEntities(*parsed);
+  if (!expansion.refusal.empty()) {
+    m_dom.reset();
+    m_error.reason = FromUtf8(expansion.refusal);
+    return XmlLoadStatus::ParseError;
+  }
+  if (!expansion.text)
+    return Finish(result, data, size);
+  const std::string &text = *expansion.text;
+  return Finish(
+      m_dom.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8),
+      text.data(), text.size());
 }
 
 XmlLoadStatus XmlDocument::Finish(const pugi::xml_parse_result &result, const void *data,

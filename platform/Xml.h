@@ -1,7 +1,8 @@
 #pragma once
 // XML files and texts loaded into a pugixml DOM. The encoding is found from the data (UTF-16
-// with a byte order mark, UTF-8 with or without one), white-space-only text is dropped, and no
-// DTD, schema or external entity is read. A failed parse keeps the parser's reason with the
+// with a byte order mark, UTF-8 with or without one), white-space-only text is dropped, the
+// entities the DOCTYPE declares are replaced (within bounds), and no external DTD, schema or
+// external entity is read. A failed parse keeps the parser's reason with the
 // line and column where it stopped.
 #include "platform/String.h"
 
@@ -44,6 +45,7 @@ public:
   pugi::xml_node Root() const { return m_dom.document_element(); }
 
 private:
+  XmlLoadStatus Load(const void *data, std::size_t size, pugi::xml_encoding encoding);
   XmlLoadStatus Finish(const pugi::xml_parse_result &result, const void *data, std::size_t size);
 
   pugi::xml_document m_dom;

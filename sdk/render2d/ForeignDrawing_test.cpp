@@ -54,6 +54,8 @@ struct ForeignCase {
   std::vector<const char *> kept = {};
   // False for what the engine keeps without drawing it: only the saves are checked.
   bool drawn = true;
+  // Files the drawing refers to beside itself, copied beside each saved copy.
+  std::vector<const char *> beside = {};
 };
 
 const ForeignCase kCases[] = {
@@ -74,6 +76,13 @@ const ForeignCase kCases[] = {
     {"units.svg", kShapeShare, "shapes: em, ex, mm and in lengths"},
     {"css_transform.svg", kShapeShare, "shapes: CSS transforms in style"},
     {"stylesheet.svg", kShapeShare, "shapes: style sheet with type, class and id selectors"},
+    {"css_selectors.svg", kShapeShare,
+     "shapes: style sheet with attribute selectors of each kind, descendant, child and sibling "
+     "combinators, the universal selector, specificity, source order and !important over "
+     "inline styles"},
+    {"entities.svg", kTextShare,
+     "text: entities the DOCTYPE declares, in attributes, in text and holding elements, one "
+     "referring to another"},
     {"gradient_linear.svg", kShapeShare,
      "shapes: linear gradients over the box, stops by number and percent, in attributes or style"},
     {"gradient_radial.svg", kShapeShare, "shapes: radial gradients with their focus and radius"},
@@ -161,6 +170,9 @@ const ForeignCase kCases[] = {
      {"path@marker-start", "path@marker-mid", "path@marker-end", "g@marker-start"}},
     {"use_element.svg", kShapeShare,
      "shapes: use of a shape, a group and a path, with x, y and a transform"},
+    {"use_inherited.svg", kShapeShare,
+     "shapes: fills and strokes a use passes on to what it copies, below the copy's own, given "
+     "by the use, its style or a group around it"},
     {"symbol_viewbox.svg", kShapeShare,
      "shapes: symbols drawn by their viewBox into the use's width and height, by "
      "preserveAspectRatio, one standing after its use outside the defs"},
@@ -185,6 +197,21 @@ const ForeignCase kCases[] = {
     {"text_layout.svg", kRunsShare,
      "text: blanks at the ends of a text dropped, inner ones collapsed; text-anchor middle and "
      "end, given, in a style and inherited, placing chunks of several runs as a whole"},
+    {"image_file.svg",
+     kShapeShare,
+     "shapes: pictures in files beside the drawing, below its folder or a step up that stays in "
+     "it",
+     {},
+     true,
+     {"pictures/beside.png", "image_above.png"}},
+    {"clip_units.svg", kShapeShare,
+     "shapes: clip paths in the units of the box of what they clip, with a transform of their "
+     "own, beside one in user space"},
+    {"clip_ahead.svg", kShapeShare,
+     "shapes: a shape and a group naming clip paths that stand after them"},
+    {"text_positions.svg", kTextShare,
+     "text: font sizes in percent on the root, in em and ex on groups, none at all; position "
+     "lists in percent placed by their first length; a rotate list in error"},
     {"structure.svg",
      kShapeShare,
      "shapes: display none, points split by blanks only, rectangles of a negative size, the "
@@ -310,6 +337,11 @@ TEST_P(ForeignDrawingTest, DrawsAsLibrsvgAndKeepsItThroughSaves) {
   const fs::path saved = folder.Path() / "saved.svg";
   const fs::path again = folder.Path() / "again" / "saved.svg";
   fs::create_directories(again.parent_path());
+  for (const char *name : c.beside)
+    for (const fs::path &copy : {saved.parent_path() / name, again.parent_path() / name}) {
+      fs::create_directories(copy.parent_path());
+      fs::copy_file(kFolder / name, copy, fs::copy_options::overwrite_existing);
+    }
   ASSERT_TRUE(first.page.SaveSvgFile(qm::FromUtf8(saved.string())));
   if (std::getenv("QM_KEEP_FOREIGN") != nullptr)
     fs::copy_file(saved, std::string("/tmp/saved_") + c.file, fs::copy_options::overwrite_existing);

@@ -90,6 +90,9 @@ public:
   // False when the node has no clip path; else clipGeometry is the union of the clip path's
   // children (null for none).
   bool UpdateClipGeometry();
+  // For a clip path in the units of the box of what it clips: the transform from that box's
+  // units to the object's own space.
+  gfx::Matrix3x2 ClipBoxTransform() const;
 
   // The fill mode of the node's geometry: by its fill rule (its clip rule inside a clip path)
   // on a page drawn by SVG's rules, nonzero when the rule is not given; else even-odd.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -324,11 +325,32 @@ gfx::Result CQmrObject::BuildPatternBrush(gfx::RenderTarget *onTarget,
   return onTarget->CreateBitmapBrush(*tileBitmap, gfx::BitmapInterpolation::Linear, out);
 }
 
+gfx::Matrix3x2 CQmrObject::ClipBoxTransform() const {
+  // The box of the outline, without the stroke. An object of no outline of its own, or of an
+  // empty box, has no box to place the clip path in, which then hides it.
+  const gfx::Geometry *outline = shapeGeometry.get();
+  if (outline == nullptr)
+    outline = geometry.get();
+  if (outline == nullptr)
+    outline = boxGeometry.get();
+  gfx::RectF box{};
+  if (outline == nullptr || outline->GetBounds(nullptr, box) != gfx::Result::Ok ||
+      !(box.right > box.left) || !(box.bottom > box.top))
+    return gfx::Matrix3x2::Scale(0, 0);
+  return gfx::Matrix3x2::Scale(box.right - box.left, box.bottom - box.top) *
+         gfx::Matrix3x2::Translation(box.left, box.top);
+}
+
 bool CQmrObject::UpdateClipGeometry() {
   CSvgNodeGbase *g = GraphicNode();
   CSvgNodeClipPath *clip = g != nullptr ? g->Get_pg_clip_path() : nullptr;
   if (clip == nullptr)
     return false;
+  // A clip path in the units of the box of what it clips places its outline in that box.
+  std::optional<gfx::Matrix3x2> toBox;
+  if (const CString *units = clip->FindKeptAttribute(u"clipPathUnits");
+      units != nullptr && units->View() == u"objectBoundingBox" && BySvgRules())
+    toBox = ClipBoxTransform();
   std::shared_ptr<gfx::Geometry> united;
   for (CSvgNodeBase *child = clip->GetFirstChild(); child != nullptr;
        child = child->GetNextSibling()) {
@@ -348,7 +370,8 @@ bool CQmrObject::UpdateClipGeometry() {
     if (shape == nullptr)
       continue;
     std::shared_ptr<gfx::TransformedGeometry> moved;
-    if (factory->CreateTransformedGeometry(shape, object->UpdateCenter(), moved) != gfx::Result::Ok)
+    const gfx::Matrix3x2 placed = toBox ? object->UpdateCenter() * *toBox : object->UpdateCenter();
+    if (factory->CreateTransformedGeometry(shape, placed, moved) != gfx::Result::Ok)
       continue;
     const gfx::Geometry &with = united != nullptr ? *united : *moved;
     std::shared_ptr<gfx::PathGeometry> next;

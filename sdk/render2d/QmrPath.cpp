@@ -172,6 +172,12 @@ bool CQmrPath::Draw(const gfx::Matrix3x2 &parentTransform) {
   }
   const gfx::Brush *hidden = engine != nullptr ? engine->GetHiddenBrush() : nullptr;
   const bool editMode = engine != nullptr && engine->GetEditOperationMode();
+  const bool clipped = UpdateClipGeometry() && clipGeometry != nullptr;
+  if (clipped) {
+    gfx::LayerParameters layer;
+    layer.geometricMask = clipGeometry.get();
+    target->PushLayer(layer);
+  }
   if (IsEffectivelyVisible()) {
     if (IsMultiPartPresetShape(preset)) {
       for (const SubpathGeometry &sub : subpaths) {
@@ -199,6 +205,8 @@ bool CQmrPath::Draw(const gfx::Matrix3x2 &parentTransform) {
       target->FillGeometry(*geometry, *hidden);
     }
   }
+  if (clipped)
+    target->PopLayer();
   return true;
 }
 

@@ -197,10 +197,13 @@ std::vector<ForeignDeclaration> ForeignDeclarations(const CString &text) {
       continue;
     const std::u16string_view name = Trimmed(piece.substr(0, colon));
     std::u16string_view value = Trimmed(piece.substr(colon + 1));
-    if (const std::size_t bang = value.find(u'!'); bang != std::u16string_view::npos)
+    bool important = false;
+    if (const std::size_t bang = value.find(u'!'); bang != std::u16string_view::npos) {
+      important = EqualsNoCase(Trimmed(value.substr(bang + 1)), u"important");
       value = Trimmed(value.substr(0, bang));
+    }
     if (!name.empty() && !value.empty())
-      declarations.push_back({CString(name), CString(value)});
+      declarations.push_back({CString(name), CString(value), important});
   }
   return declarations;
 }
@@ -259,108 +262,4 @@ CString ForeignTransformText(const CString &text) {
     }
   }
   return CString(out);
-}
-
-void ForeignStyleSheet::Add(const CString &sheetText) {
-  // Comments go first; braces then cut the text into selector lists and their blocks.
-  std::u16string text(sheetText.View());
-  for (std::size_t open = text.find(u"/*"); open != std::u16string::npos;
-       open = text.find(u"/*", open)) {
-    const std::size_t close = text.find(u"*/", open + 2);
-    text.erase(open, close == std::u16string::npos ? std::u16string::npos : close + 2 - open);
-  }
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t open = text.find(u'{', at);
-    if (open == std::u16string::npos)
-      break;
-    const std::u16string_view selectors = Trimmed(std::u16string_view(text).substr(at, open - at));
-    if (selectors.starts_with(u"@")) {
-      // An at-rule's block, with the blocks nested in it, is passed over whole.
-      int depth = 0;
-      for (at = open; at < text.size(); ++at) {
-        depth += text[at] == u'{' ? 1 : text[at] == u'}' ? -1 : 0;
-        if (depth == 0)
-          break;
-      }
-      ++at;
-      continue;
-    }
-    const std::size_t close = text.find(u'}', open);
-    const std::u16string_view block = std::u16string_view(text).substr(
-        open + 1, (close == std::u16string::npos ? text.size() : close) - open - 1);
-    at = close == std::u16string::npos ? text.size() : close + 1;
-    const std::vector<ForeignDeclaration> declarations = ForeignDeclarations(CString(block));
-    std::size_t from = 0;
-    while (from <= selectors.size()) {
-      std::size_t comma = selectors.find(u',', from);
-      if (comma == std::u16string_view::npos)
-        comma = selectors.size();
-      const std::u16string_view selector = Trimmed(selectors.substr(from, comma - from));
-      from = comma + 1;
-      if (selector.empty() || selector.find_first_of(u" \t\r\n>+~[:") != std::u16string_view::npos)
-        continue;
-      Rule rule;
-      rule.declarations = declarations;
-      std::size_t part = selector.find_first_of(u".#");
-      const std::u16string_view element = selector.substr(0, part);
-      if (element != u"*" && !element.empty()) {
-        rule.element = CString(element);
-        rule.specificity += 1;
-      }
-      bool valid = true;
-      while (part != std::u16string_view::npos) {
-        const std::size_t next = selector.find_first_of(u".#", part + 1);
-        const std::u16string_view name = selector.substr(
-            part + 1, (next == std::u16string_view::npos ? selector.size() : next) - part - 1);
-        valid = valid && !name.empty();
-        if (selector[part] == u'.') {
-          rule.classes.emplace_back(name);
-          rule.specificity += 10;
-        } else {
-          rule.id = CString(name);
-          rule.specificity += 100;
-        }
-        part = next;
-      }
-      if (valid)
-        m_rules.push_back(std::move(rule));
-    }
-  }
-}
-
-std::optional<CString> ForeignStyleSheet::Value(const CString &element, const CString &id,
-                                                const CString &classes,
-                                                const CString &property) const {
-  std::vector<std::u16string_view> own;
-  const std::u16string_view list = classes.View();
-  for (std::size_t at = 0; at < list.size();) {
-    const std::size_t stop = list.find_first_of(u" \t\r\n", at);
-    const std::size_t end = stop == std::u16string_view::npos ? list.size() : stop;
-    if (end > at)
-      own.push_back(list.substr(at, end - at));
-    at = end + 1;
-  }
-  std::optional<CString> value;
-  int best = -1;
-  for (const Rule &rule : m_rules) {
-    if (rule.specificity < best)
-      continue;
-    if (!rule.element.IsEmpty() && rule.element != element)
-      continue;
-    if (!rule.id.IsEmpty() && rule.id != id)
-      continue;
-    const bool classesMatch =
-        std::all_of(rule.classes.begin(), rule.classes.end(), [&](const CString &c) {
-          return std::find(own.begin(), own.end(), c.View()) != own.end();
-        });
-    if (!classesMatch)
-      continue;
-    for (const ForeignDeclaration &declaration : rule.declarations)
-      if (declaration.name == property) {
-        value = declaration.value;
-        best = rule.specificity;
-      }
-  }
-  return value;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Values of drawings made by other tools, read as SVG and CSS read them and given in the forms
-// the page's own readers take: colours, lengths with units, CSS transforms, declarations and
-// the rules of style sheets with type, class and id selectors. Stateless but for the sheet.
+// the page's own readers take: colours, lengths with units, CSS transforms and declarations.
+// Stateless.
 #include "platform/String.h"
 
 #include <optional>
@@ -10,11 +10,12 @@
 struct ForeignDeclaration {
   CString name;
   CString value;
+  bool important = false;
 };
 
 // The name:value pairs of a declaration block in text order: cut at ';' outside parentheses,
-// the name at the first ':', both trimmed, "!important" dropped; pairs without a name or value
-// are left out.
+// the name at the first ':', both trimmed, a closing "!important" taken off the value and noted;
+// pairs without a name or value are left out.
 std::vector<ForeignDeclaration> ForeignDeclarations(const CString &text);
 
 // A colour text the page's colour reader would read otherwise than SVG: rgb() and rgba() with
@@ -37,26 +38,3 @@ std::optional<double> ForeignLength(const CString &text, double fontSize);
 
 // A transform list with the units CSS writes (px, deg) left out, for the SVG list reader.
 CString ForeignTransformText(const CString &text);
-
-// The rules of a drawing's style sheets: selectors of an element name, classes and an id
-// ("rect", ".a", "rect.a.b", "#id", "*"), in comma lists; rules with other selectors
-// (combinators, attributes, pseudo-classes) and at-rules are left out.
-class ForeignStyleSheet {
-public:
-  void Add(const CString &sheetText);
-  bool IsEmpty() const { return m_rules.empty(); }
-  // The value of the property for an element of that name, id and class attribute: the
-  // declaration of the most specific matching rule, the later one among equals.
-  std::optional<CString> Value(const CString &element, const CString &id, const CString &classes,
-                               const CString &property) const;
-
-private:
-  struct Rule {
-    CString element; // empty for any
-    CString id;
-    std::vector<CString> classes;
-    int specificity = 0;
-    std::vector<ForeignDeclaration> declarations;
-  };
-  std::vector<Rule> m_rules;
-};

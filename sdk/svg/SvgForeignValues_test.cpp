@@ -90,29 +90,9 @@ TEST(SvgForeignValues, DeclarationsKeepBlanksAndParentheses) {
   EXPECT_EQ(declarations[0].value, CString(u"Liberation Sans"));
   EXPECT_EQ(declarations[1].value, CString(u"translate(1px; 2px)"));
   EXPECT_EQ(declarations[2].value, CString(u"red"));
+  EXPECT_TRUE(declarations[2].important);
+  EXPECT_FALSE(declarations[0].important);
   EXPECT_EQ(declarations[3].value, CString(u"5 3"));
-}
-
-TEST(SvgForeignValues, SheetRulesMatchBySpecificityThenOrder) {
-  ForeignStyleSheet sheet;
-  EXPECT_TRUE(sheet.IsEmpty());
-  sheet.Add(u"/* a comment { fill: black } */ rect { fill: red; stroke: blue }\n"
-            u".a { fill: green } rect.a.b, circle { fill: gold }\n"
-            u"#x { fill: white } * { stroke-width: 2 } g rect { fill: pink }\n"
-            u"@media print { rect { fill: black } } .a { fill: lime }");
-  EXPECT_FALSE(sheet.IsEmpty());
-  const auto fill = [&](const char16_t *element, const char16_t *id, const char16_t *classes) {
-    return Shown(sheet.Value(element, id, classes, u"fill"));
-  };
-  EXPECT_EQ(fill(u"rect", u"", u""), "red");
-  // The later of two class rules of the same weight wins.
-  EXPECT_EQ(fill(u"rect", u"", u"a"), "lime");
-  EXPECT_EQ(fill(u"rect", u"", u"b  a"), "gold");
-  EXPECT_EQ(fill(u"circle", u"", u""), "gold");
-  EXPECT_EQ(fill(u"rect", u"x", u"a b"), "white");
-  EXPECT_EQ(fill(u"path", u"", u""), "(none)");
-  EXPECT_EQ(Shown(sheet.Value(u"path", u"", u"", u"stroke-width")), "2");
-  EXPECT_EQ(Shown(sheet.Value(u"rect", u"", u"a", u"stroke")), "blue");
 }
 
 } // namespace

@@ -78,6 +78,7 @@ class CSvgNodeSymbol;
 class CSvgNodePgLink;
 class CSvgNodePgPin;
 class CSvgNodeUse;
+class ForeignStyleSheet;
 class CDataEventHandler;
 struct StructMemberDeclaration;
 struct StructMemberItem;
@@ -840,6 +841,22 @@ protected:
   // After the attributes of an element of a drawing by SVG's rules, read by another tool or
   // saved from one: whether its graphic node is left out of the drawing.
   void MarkLeftOut(const pugi::xml_node &dom, CSvgNodeBase *node);
+  // After a use of a drawing by SVG's rules got copy of original: the values the use was noted
+  // to pass on replace those the copy's nodes leave to inheritance, down to a node that gives
+  // its own. Only an original not drawn where it stands (in the defs, in a symbol) takes part;
+  // its nodes then write what they inherit as such.
+  void PassUseValues(CSvgNodeUse *use, CSvgNodeBase *original, CSvgNodeBase *copy);
+  // After a drawing by SVG's rules is read: nodes whose clip path stands after them take it,
+  // and those whose clip path is nowhere are reported.
+  void ResolveClipPathsAhead();
+  // The same for a graphic node of a page saved from such a drawing, which wrote what it
+  // inherits as "inherit" and a use's values as it holds them.
+  void ReadSavedInheritedValues(const pugi::xml_node &dom, CSvgNodeBase *node);
+  // Notes on the graphic node read from dom which values it leaves to inheritance, and for a
+  // use the values it passes on, as PassUseValues takes them.
+  void NoteInheritedValues(const pugi::xml_node &dom, CSvgNodeGbase &node,
+                           const ForeignStyleSheet *sheet, const CString &strokeWidth,
+                           double paintsOpacity);
   // One report naming every node whose transform shears, kept as a matrix.
   void ReportInexactTransforms();
   // Removes the autosave copy of the page file and its side files.

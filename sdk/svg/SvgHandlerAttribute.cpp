@@ -273,7 +273,10 @@ std::optional<bool> CSvgHandler::UpdateGraphicAttribute(CSvgNodeBase *node, cons
   if (key == u"clip-path"sv) {
     graphic->Set_clip_path(value, true);
     graphic->Set_pg_clip_path(GetClipPathNode(m_pRootObject, value));
-    if (graphic->Get_pg_clip_path() == nullptr && m_pProject != nullptr) {
+    // A drawing by SVG's rules may name a clip path that stands after the element; it is
+    // looked for again once the whole tree is in.
+    if (graphic->Get_pg_clip_path() == nullptr && m_pProject != nullptr &&
+        !(m_bLoadingStatus && CSvgNodeSvg::PageDrawsBySvgRules(*node))) {
       CString message;
       message.Format(u"waring : could not find clip-path %s\n", value);
       ReportTo(m_pProject, message, CString());

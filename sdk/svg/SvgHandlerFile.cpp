@@ -565,6 +565,10 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
   m_pRootObject = CreateSvgObjectType(DEF_NODE_SVG, nullptr);
   m_readNotes.ClearInexactTransforms();
   m_readNotes.ClearHiding();
+  // Nodes that find files beside the page (pictures of a drawing by SVG's rules) ask for its
+  // name while it is read.
+  const CString previousFile(GetSvgFileName());
+  SetSvgFileName(source);
   m_bLoadingStatus = true;
   const bool built = MakeDataStruct(document->Root(), m_pRootObject);
   m_bLoadingStatus = false;
@@ -572,16 +576,21 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
   m_readNotes.SetSheet(nullptr);
   m_readNotes.ClearHiding();
   if (!built) {
+    SetSvgFileName(previousFile);
     TakeGradientPaints();
     m_readNotes.TakeUses();
+    m_readNotes.ClearUseValues();
     return false;
   }
   ResolveGradientPaints(*this);
   ReportReferenceLoops(*this);
+  if (CSvgNodeSvg::PageDrawsBySvgRules(*m_pRootObject))
+    ResolveClipPathsAhead();
   // The elements uses name are read, their paints resolved, before the uses copy them.
   for (CSvgNodeUse *use : m_readNotes.TakeUses())
     if (InstantiateUseOnLoad(use))
       AddMapList(use);
+  m_readNotes.ClearUseValues();
   if (IsForeignDocument(document->Root()) && DrawsBySvgRules(document->Root()))
     MarkCascadedSheetValues(m_pRootObject);
   ReportInexactTransforms();
@@ -596,6 +605,27 @@ bool CSvgHandler::LoadSvgFile(const char16_t *path, ProjectFileKind fileType) {
   }
   SetSvgFileName(source);
   return true;
+}
+
+void CSvgHandler::ResolveClipPathsAhead() {
+  std::vector<CSvgNodeBase *> pending{m_pRootObject};
+  while (!pending.empty()) {
+    CSvgNodeBase *node = pending.back();
+    pending.pop_back();
+    for (CSvgNodeBase *child = node->GetFirstChild(); child; child = child->GetNextSibling())
+      pending.push_back(child);
+    auto *graphic = NodeCast<CSvgNodeGbase>(node);
+    if (graphic == nullptr || graphic->Get_pg_clip_path() != nullptr ||
+        graphic->Get_clip_path()[0] == u'\0')
+      continue;
+    const CString reference(graphic->Get_clip_path());
+    graphic->Set_pg_clip_path(GetClipPathNode(m_pRootObject, reference));
+    if (graphic->Get_pg_clip_path() == nullptr && m_pProject != nullptr) {
+      CString message;
+      message.Format(u"waring : could not find clip-path %s\n", reference);
+      ReportTo(m_pProject, message, CString());
+    }
+  }
 }
 
 bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) {
@@ -626,6 +656,8 @@ bool CSvgHandler::MakeDataStruct(const pugi::xml_node &dom, CSvgNodeBase *node) 
   }
   if (IsForeignDocument(dom))
     ApplyForeignValues(dom, node);
+  else if (keepUnread)
+    ReadSavedInheritedValues(dom, node);
   if (keepUnread)
     MarkLeftOut(dom, node);
   PrepareSymbolOnLoad(node);

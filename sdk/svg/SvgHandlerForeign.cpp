@@ -7,6 +7,7 @@
 #include "platform/Utf.h"
 #include "sdk/core/ColorParser.h"
 #include "sdk/svg/ProjectReport.h"
+#include "sdk/svg/SvgForeignSheet.h"
 #include "sdk/svg/SvgForeignValues.h"
 #include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeG.h"
@@ -16,6 +17,7 @@
 #include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeTransform.h"
 #include "sdk/svg/SvgNodeType.h"
+#include "sdk/svg/SvgNodeUse.h"
 
 #include <pugixml.hpp>
 
@@ -73,7 +75,8 @@ constexpr struct {
                          {"x1", Axis::Width},      {"y1", Axis::Height}, {"x2", Axis::Width},
                          {"y2", Axis::Height},     {"dx", Axis::Width},  {"dy", Axis::Height}};
 
-constexpr double kInitialFontSize = 16;
+// The font size of a drawing that gives none, as librsvg takes it.
+constexpr double kInitialFontSize = 12;
 
 // An attribute's text, none when the element does not carry it.
 std::optional<CString> AttributeText(const pugi::xml_node &element, const char *name) {
@@ -86,27 +89,30 @@ std::optional<CString> AttributeText(const pugi::xml_node &element, const char *
 // Where a value of an element came from.
 enum class Origin { Style, Sheet, Attribute };
 
-// What an element gives for a name: its inline style's declaration (the last one), which
-// stands above the style sheets' rules, which stand above the attribute; none for neither and
-// for "inherit".
+// What an element gives for a name, by CSS's cascade: an important declaration of its inline
+// style, then one of the style sheets' rules, then the inline style's others, then the rules'
+// others, then the attribute; none for neither and for "inherit".
 std::optional<CString> OwnValue(const pugi::xml_node &element, const char16_t *name,
                                 const ForeignStyleSheet *sheet, Origin *origin = nullptr) {
-  std::optional<CString> value;
-  Origin from = Origin::Style;
+  std::optional<ForeignDeclaration> inlineValue;
   const CString style(qm::Utf8ToUtf16(element.attribute("style").value()));
   for (const ForeignDeclaration &declaration : ForeignDeclarations(style))
-    if (declaration.name == name)
-      value = declaration.value;
-  if (!value && sheet != nullptr && !sheet->IsEmpty()) {
-    value =
-        sheet->Value(CString(qm::Utf8ToUtf16(element.name())),
-                     CString(qm::Utf8ToUtf16(element.attribute("id").value())),
-                     CString(qm::Utf8ToUtf16(element.attribute("class").value())), CString(name));
+    if (declaration.name == name &&
+        (declaration.important || !inlineValue || !inlineValue->important))
+      inlineValue = declaration;
+  std::optional<ForeignDeclaration> sheetValue;
+  if (sheet != nullptr && !sheet->IsEmpty())
+    sheetValue = sheet->Value(element, CString(name));
+  std::optional<CString> value;
+  Origin from = Origin::Attribute;
+  if (inlineValue && (inlineValue->important || !sheetValue || !sheetValue->important)) {
+    value = inlineValue->value;
+    from = Origin::Style;
+  } else if (sheetValue) {
+    value = sheetValue->value;
     from = Origin::Sheet;
-  }
-  if (!value) {
+  } else {
     value = AttributeText(element, qm::ToUtf8(name).c_str());
-    from = Origin::Attribute;
   }
   if (origin != nullptr)
     *origin = from;
@@ -385,6 +391,19 @@ std::optional<double> PlainNumber(std::u16string_view text) {
   return value;
 }
 
+// Whether the text is a list of numbers split by blanks or commas, and holds one at least.
+bool IsNumberList(const CString &text) {
+  int pos = 0;
+  bool any = false;
+  for (CString token = text.Tokenize(u", \t\r\n", pos); pos >= 0;
+       token = text.Tokenize(u", \t\r\n", pos)) {
+    if (!PlainNumber(token.View()))
+      return false;
+    any = true;
+  }
+  return any;
+}
+
 // A length in user units: a number with a unit, or a percentage of the viewport's side; none
 // for a text that is neither.
 std::optional<double> UserLength(const pugi::xml_node &dom, const CString &text, double fontSize,
@@ -445,8 +464,14 @@ void ApplyPresentation(const pugi::xml_node &dom, CSvgNodeBase *node, double fon
   if (node->Get_pg_type() == DEF_NODE_POLYGON || node->Get_pg_type() == DEF_NODE_POLYLINE)
     if (const std::optional<CString> points = AttributeText(dom, "points"))
       node->SetAttribute(u"points", PointsText(*points));
+  const bool isText = node->Get_pg_type() == DEF_NODE_TEXT || node->Get_pg_type() == DEF_NODE_TSPAN;
   for (const auto &attribute : kLengthAttributes)
-    if (const std::optional<CString> text = AttributeText(dom, attribute.name)) {
+    if (std::optional<CString> text = AttributeText(dom, attribute.name)) {
+      // A text's position lists place it by their first length, as the node holds one.
+      if (isText) {
+        int pos = 0;
+        text = text->Tokenize(u", \t\r\n", pos);
+      }
       const std::optional<double> length = UserLength(dom, *text, fontSize, attribute.axis);
       if (length && *length != qm::ReadDouble(*text))
         node->SetAttribute(qm::Utf8ToUtf16(attribute.name).c_str(), qm::DoubleToText(*length));
@@ -563,10 +588,11 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
   }
   const double fontSize = FontSize(dom, sheet);
   const CString width = *ComputedValue(dom, kStrokeWidth, sheet);
-  node->SetAttribute(
-      kStrokeWidth.name,
-      qm::DoubleToText(
-          UserLength(dom, width, fontSize, Axis::Diagonal).value_or(qm::ReadDouble(width))));
+  const CString widthText = qm::DoubleToText(
+      UserLength(dom, width, fontSize, Axis::Diagonal).value_or(qm::ReadDouble(width)));
+  node->SetAttribute(kStrokeWidth.name, widthText);
+  if (svgRules && node != m_pRootObject)
+    NoteInheritedValues(dom, *graphic, sheet, widthText, groupOpacity);
   // Pages written for this system without their version mark (outside SVG's namespace) take
   // the paints and widths above only; their root's style is the page's, not their nodes'.
   if (svgRules) {
@@ -594,6 +620,11 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
             !OwnValue(dom, name, sheet, &own) || own == Origin::Attribute)
           node->KeepAttribute(name, *all);
 
+  // A text's rotate list that is not all numbers is in error, and rotates nothing.
+  if (svgRules && (node->Get_pg_type() == DEF_NODE_TEXT || node->Get_pg_type() == DEF_NODE_TSPAN))
+    if (const std::optional<CString> rotate = AttributeText(dom, "rotate");
+        rotate && !IsNumberList(*rotate))
+      graphic->Set_pg_rotation(0, false);
   Origin origin = Origin::Attribute;
   if (std::optional<CString> transform = OwnValue(dom, u"transform", sheet, &origin)) {
     // The attribute in this system's own form was read as its values already.
@@ -635,6 +666,123 @@ void CSvgHandler::ApplyForeignValues(const pugi::xml_node &dom, CSvgNodeBase *no
       }
     }
   }
+}
+
+void CSvgHandler::NoteInheritedValues(const pugi::xml_node &dom, CSvgNodeGbase &node,
+                                      const ForeignStyleSheet *sheet, const CString &strokeWidth,
+                                      double paintsOpacity) {
+  // An opacity of the element's own is folded into its paints' opacities, so a paint it
+  // changes is no longer the one inherited.
+  const bool composited = NodeCast<CSvgNodeG>(&node) != nullptr;
+  const bool ownOpacity = !composited && OwnOpacity(dom, sheet) != 1;
+  const bool text = node.Get_pg_type() == DEF_NODE_TEXT || node.Get_pg_type() == DEF_NODE_TSPAN;
+  std::uint8_t inherited = 0;
+  if (!text && !ownOpacity && !OwnValue(dom, kFill.name, sheet) &&
+      !OwnValue(dom, kFillOpacity.name, sheet))
+    inherited |= CSvgNodeGbase::kInheritsFill;
+  if (!ownOpacity && !OwnValue(dom, kStroke.name, sheet) &&
+      !OwnValue(dom, kStrokeOpacity.name, sheet))
+    inherited |= CSvgNodeGbase::kInheritsStroke;
+  if (!OwnValue(dom, kStrokeWidth.name, sheet))
+    inherited |= CSvgNodeGbase::kInheritsStrokeWidth;
+  node.SetInheritedValues(inherited);
+  if (node.Get_pg_type() != DEF_NODE_USE)
+    return;
+  CSvgReadNotes::UseValues values;
+  const auto passed = [&](const InheritedAttribute &paint, const InheritedAttribute &opacity,
+                          double &drawn) -> std::optional<CString> {
+    const CString color = PaintText(dom, *ComputedValue(dom, paint, sheet), sheet);
+    if (color.View().starts_with(u"url"))
+      return std::nullopt;
+    drawn = PaintOpacity(color, *ComputedValue(dom, opacity, sheet)) * paintsOpacity;
+    return color;
+  };
+  values.fill = passed(kFill, kFillOpacity, values.fillOpacity);
+  // A use holds no fill of its own but writes the one it passes on, so the saved page passes
+  // it on again.
+  if (values.fill) {
+    node.KeepAttribute(kFill.name, *values.fill);
+    node.KeepAttribute(kFillOpacity.name, qm::DoubleToText(values.fillOpacity));
+  }
+  values.stroke = passed(kStroke, kStrokeOpacity, values.strokeOpacity);
+  values.strokeWidth = strokeWidth;
+  m_readNotes.NoteUseValues(NodeAs<CSvgNodeUse>(&node), std::move(values));
+}
+
+void CSvgHandler::ReadSavedInheritedValues(const pugi::xml_node &dom, CSvgNodeBase *node) {
+  auto *graphic = NodeCast<CSvgNodeGbase>(node);
+  if (graphic == nullptr || node == m_pRootObject)
+    return;
+  const auto inherits = [&](const char *name) {
+    return std::string_view(dom.attribute(name).value()) == "inherit";
+  };
+  std::uint8_t inherited = 0;
+  // Groups write no fill: theirs is always the inherited one.
+  if (inherits("fill") || !dom.attribute("fill"))
+    inherited |= CSvgNodeGbase::kInheritsFill;
+  if (inherits("stroke"))
+    inherited |= CSvgNodeGbase::kInheritsStroke;
+  if (inherits("stroke-width"))
+    inherited |= CSvgNodeGbase::kInheritsStrokeWidth;
+  graphic->SetInheritedValues(inherited);
+  if (node->Get_pg_type() != DEF_NODE_USE)
+    return;
+  // A saved use gives the values it passes on as it stores them; its fill it keeps.
+  CSvgReadNotes::UseValues values;
+  if (const std::optional<CString> fill = AttributeText(dom, "fill")) {
+    values.fill = *fill;
+    values.fillOpacity =
+        ForeignOpacity(AttributeText(dom, "fill-opacity").value_or(CString(u"1"))).value_or(1.0);
+    node->KeepAttribute(kFill.name, *fill);
+    node->KeepAttribute(kFillOpacity.name, qm::DoubleToText(values.fillOpacity));
+  }
+  if (!std::string_view(dom.attribute("stroke").value()).starts_with("url"))
+    values.stroke = ColorToRgbText(graphic->Get_stroke());
+  values.strokeOpacity = graphic->Get_stroke_opacity();
+  values.strokeWidth = qm::DoubleToText(graphic->Get_stroke_width());
+  m_readNotes.NoteUseValues(NodeAs<CSvgNodeUse>(node), std::move(values));
+}
+
+void CSvgHandler::PassUseValues(CSvgNodeUse *use, CSvgNodeBase *original, CSvgNodeBase *copy) {
+  const CSvgReadNotes::UseValues *values = m_readNotes.GetUseValues(use);
+  if (values == nullptr)
+    return;
+  bool definition = false;
+  for (CSvgNodeBase *up = original; up != nullptr && !definition; up = up->GetParent())
+    definition = up->Get_pg_type() == DEF_NODE_DEFS || up->Get_pg_type() == DEF_NODE_SYMBOL;
+  if (!definition)
+    return;
+  struct Passing {
+    bool fill, stroke, width;
+  };
+  const auto pass = [&](auto &self, CSvgNodeBase *from, CSvgNodeBase *to, Passing passing) -> void {
+    if (from->Get_pg_type() != to->Get_pg_type())
+      return;
+    auto *source = NodeCast<CSvgNodeGbase>(from);
+    if (source != nullptr) {
+      const std::uint8_t inherited = source->GetInheritedValues();
+      passing.fill = passing.fill && (inherited & CSvgNodeGbase::kInheritsFill) != 0;
+      passing.stroke = passing.stroke && (inherited & CSvgNodeGbase::kInheritsStroke) != 0;
+      passing.width = passing.width && (inherited & CSvgNodeGbase::kInheritsStrokeWidth) != 0;
+      source->MarkWritesInherited((passing.fill ? CSvgNodeGbase::kInheritsFill : 0) |
+                                  (passing.stroke ? CSvgNodeGbase::kInheritsStroke : 0) |
+                                  (passing.width ? CSvgNodeGbase::kInheritsStrokeWidth : 0));
+      if (passing.fill) {
+        to->SetAttribute(kFill.name, *values->fill);
+        to->SetAttribute(kFillOpacity.name, qm::DoubleToText(values->fillOpacity));
+      }
+      if (passing.stroke) {
+        to->SetAttribute(kStroke.name, *values->stroke);
+        to->SetAttribute(kStrokeOpacity.name, qm::DoubleToText(values->strokeOpacity));
+      }
+      if (passing.width)
+        to->SetAttribute(kStrokeWidth.name, values->strokeWidth);
+    }
+    for (CSvgNodeBase *a = from->GetFirstChild(), *b = to->GetFirstChild(); a && b;
+         a = a->GetNextSibling(), b = b->GetNextSibling())
+      self(self, a, b, passing);
+  };
+  pass(pass, original, copy, {values->fill.has_value(), values->stroke.has_value(), true});
 }
 
 void CSvgHandler::MarkLeftOut(const pugi::xml_node &dom, CSvgNodeBase *node) {

@@ -344,7 +344,8 @@ TEST(SvgHandlerForeign, ARectangleGivenOneRadiusRoundsByItBothWays) {
   } cases[] = {
       {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="6")", 6, 6},
       {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(ry="7")", 7, 7},
-      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="0.5em")", 8, 8},
+      // Of the font size a drawing takes when it gives none: 12, as librsvg takes it.
+      {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="0.5em")", 6, 6},
       {R"(<svg xmlns="http://www.w3.org/2000/svg")", R"(rx="3" ry="9")", 3, 9},
       {R"(<svg xmlns="http://www.w3.org/2000/svg")", "", 0, 0},
       // Pages of this system written without their version mark keep what they give.
@@ -472,4 +473,30 @@ TEST(SvgHandlerForeign, UsesThatWouldHoldThemselvesAreRefusedAndReported) {
   ASSERT_EQ(refused.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_NE(refused[i].find(expected[i]), std::string::npos) << refused[i];
+}
+
+TEST(SvgHandlerForeign, EntitiesThatMultiplyOrReferToThemselvesFailTheLoadWithTheReason) {
+  const fs::path regressions =
+      fs::path(QM_FIXTURES_DIR).parent_path() / "fuzz" / "regressions" / "page";
+  const struct {
+    const char *file;
+    const char16_t *reason;
+  } cases[] = {
+      {"entities-that-multiply.svg", u"The document's entities expand to more than 16 MiB."},
+      {"entities-of-each-other.svg", u"The entity \"a\" refers to itself."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    CQMRProject project;
+    CSvgHandler page;
+    page.SetProjectClass(&project);
+    EXPECT_FALSE(page.LoadSvgFile(PathText(regressions / c.file), ProjectFileKind::Picture));
+    EXPECT_EQ(page.GetRootObject(), nullptr);
+    bool reported = false;
+    for (const CQMRProject::Report &report : project.GetReports())
+      reported = reported || (report.message.Find(u"Failed to load DOM from xml.") >= 0 &&
+                              report.message.Find(c.reason) >= 0);
+    EXPECT_TRUE(reported);
+    page.SetProjectClass(nullptr);
+  }
 }

@@ -91,6 +91,7 @@ bool CSvgHandler::CreateDynamicSymbol(CSvgNodeUse *use, bool addArguments, bool 
     return false;
   }
   InsertObjectTail(use, copy);
+  PassUseValues(use, symbol, copy);
   if (addArguments)
     UpdatePgSetAttributeForUse(use, symbol);
   return true;
@@ -102,6 +103,7 @@ bool CSvgHandler::CreateElementInstance(CSvgNodeUse *use, CSvgNodeBase *element)
   CSvgNodeBase *copy = CopyGroupObject(element, nullptr, false, false, false);
   if (copy == nullptr)
     return false;
+  PassUseValues(use, element, copy);
   // The instance is a symbol made for the use (a symbol's copy is one already), so the use
   // draws it, and does not save it, as it does a symbol's copy.
   CSvgNodeBase *instance = copy;

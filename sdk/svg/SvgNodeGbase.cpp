@@ -326,9 +326,17 @@ void CSvgNodeGbase::SaveAttribute(qm::Writer *file, const char16_t *prefix) {
     stroke.Format(u"url(#%s)", m_pStrokeGradient->Get_id());
   else if (!m_strokePatternId.IsEmpty())
     stroke.Format(u"url(#%s)", m_strokePatternId.GetString());
-  WriteAttribute(file, prefix, u"stroke", stroke);
-  WriteAttribute(file, prefix, u"stroke-opacity", NumberText(u"%g", m_fStrokeOpacity));
-  WriteAttribute(file, prefix, u"stroke-width", NumberText(u"%g", m_fStrokeWidth));
+  if (WritesInherited(kInheritsStroke)) {
+    WriteAttribute(file, prefix, u"stroke", u"inherit");
+    WriteAttribute(file, prefix, u"stroke-opacity", u"inherit");
+  } else {
+    WriteAttribute(file, prefix, u"stroke", stroke);
+    WriteAttribute(file, prefix, u"stroke-opacity", NumberText(u"%g", m_fStrokeOpacity));
+  }
+  WriteAttribute(file, prefix, u"stroke-width",
+                 WritesInherited(kInheritsStrokeWidth)
+                     ? std::u16string_view(u"inherit")
+                     : std::u16string_view(NumberText(u"%g", m_fStrokeWidth)));
   // The transform's text in place: five numbers of at most a dozen units each ("%g" of a float)
   // with their words.
   char16_t transform[128];

@@ -9,6 +9,7 @@
 #include "sdk/svg/SvgNodeType.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,22 @@ public:
   // saved: what it is made of is, so it is read again.
   bool IsLeftOut() const { return m_bLeftOut; }
   void SetLeftOut(bool out) { m_bLeftOut = out; }
+
+  // The values a drawing by SVG's rules leaves the element to inherit, which a use passes on to
+  // its copy: a paint neither it nor its opacity given (nor an opacity of the element's own),
+  // the stroke's width not given. Set as the file is read. An element copied by a use and not
+  // drawn where it stands writes those it took from the use as "inherit", so they read back as
+  // inherited.
+  enum InheritedValue : std::uint8_t {
+    kInheritsFill = 1,
+    kInheritsStroke = 2,
+    kInheritsStrokeWidth = 4
+  };
+  std::uint8_t GetInheritedValues() const { return m_inheritedValues; }
+  void SetInheritedValues(std::uint8_t values) { m_inheritedValues = values; }
+  // The values among them the copy took from the use, which the node then writes as such.
+  void MarkWritesInherited(std::uint8_t values) { m_writesInherited |= values; }
+  bool WritesInherited(InheritedValue value) const { return (m_writesInherited & value) != 0; }
 
   // The stroke bytes, first re-read from the stroke text when that text was changed in place.
   unsigned char *Get_stroke();
@@ -223,6 +240,8 @@ private:
 
   bool m_bVisibility = true;
   bool m_bLeftOut = false;
+  std::uint8_t m_inheritedValues = 0;
+  std::uint8_t m_writesInherited = 0;
   // The stroke text stays empty until a colour is set.
   SvgColorText m_strokeColor{0, 119, 189};
   float m_fStrokeOpacity = 1;

@@ -4,6 +4,7 @@
 #include "platform/Sqlite.h"
 #include "platform/StringNumber.h"
 #include "platform/Time.h"
+#include "platform/Utf.h"
 #include "sdk/core/CacheDB.h"
 #include "sdk/core/FilePath.h"
 #include "sdk/core/HttpHandler.h"
@@ -14,8 +15,12 @@
 #include "sdk/svg/ProjectReport.h"
 #include "sdk/svg/SvgFieldTable.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeSvg.h"
 #include "sdk/svg/SvgNodeType.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -34,6 +39,32 @@ void Report(const CString &message, const CString &source, const CString &id) {
   CString object;
   object.Format(u"#%s", id);
   ReportToProject(nullptr, text, object);
+}
+
+// The file a picture reference of a drawing by SVG's rules names: a URL relative to the
+// drawing's own file, followed only to a file at or below the drawing's folder once links and
+// steps up are resolved; none for any other reference (a scheme, an absolute path, a file
+// outside the folder), which is not read.
+std::optional<CString> PictureBesideDrawing(const CString &source, const CString &drawingFile) {
+  namespace fs = std::filesystem;
+  const std::u16string_view text = source.View();
+  if (drawingFile.IsEmpty() || text.empty() || text.front() == u'/' || text.front() == u'\\' ||
+      text.find(u':') != std::u16string_view::npos)
+    return std::nullopt;
+  std::error_code error;
+  const fs::path folder =
+      fs::weakly_canonical(fs::absolute(qm::NativePath(drawingFile), error).parent_path(), error);
+  if (error)
+    return std::nullopt;
+  CString relative = source;
+  relative.Replace(u'\\', u'/');
+  const fs::path file = fs::weakly_canonical(folder / qm::ToUtf8(relative), error);
+  if (error)
+    return std::nullopt;
+  const auto [stop, inside] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+  if (stop != folder.end())
+    return std::nullopt;
+  return qm::FromUtf8(file.string());
 }
 
 } // namespace
@@ -132,6 +163,18 @@ void CSvgNodeImage::Set_href(const char16_t *text) {
     return;
   }
   CSvgHandler *page = GetSvgHandler();
+  // A drawing by SVG's rules finds its pictures beside its own file and fetches none.
+  if (page != nullptr && CSvgNodeSvg::PageDrawsBySvgRules(*this)) {
+    JoinDownload();
+    m_strAppliedHref = source;
+    const std::optional<CString> path =
+        PictureBesideDrawing(source, CString(page->GetSvgFileName()));
+    SetLocalFile(path && qm::FileExists(*path) ? *path : CString());
+    if (!path)
+      Report(u"warning : picture (%s) is not beside the drawing; it is not read", source,
+             CString(Get_id()));
+    return;
+  }
   CPageProjectServices *project = page != nullptr ? page->GetProjectClass() : nullptr;
   CString path = source;
   if (!PathHasDrive(source)) {

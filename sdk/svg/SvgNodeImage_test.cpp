@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -311,3 +312,56 @@ TEST_F(SvgNodeImageDownload, CloneShowsThePictureWithoutADownload) {
 }
 
 } // namespace
+
+TEST_F(SvgNodeImageDownload, DrawingsBySvgRulesFindPicturesBesideThemselvesOnly) {
+  const fs::path drawings = m_root / "drawings";
+  WriteFile(drawings / "pictures" / "a.png", kPicture);
+  WriteFile(drawings / "b.png", kPicture);
+  WriteFile(m_root / "outside.png", kPicture);
+  WriteFile(m_root / "project" / "pictures" / "c.png", kPicture);
+  fs::create_symlink(m_root / "outside.png", drawings / "link.png");
+  const struct {
+    const char *id;
+    std::string href;
+    std::string localFile; // below the drawings folder; empty for none
+    bool refused;
+  } cases[] = {
+      {"below", "pictures/a.png", "pictures/a.png", false},
+      {"backslashes", "pictures\\a.png", "pictures/a.png", false},
+      {"step-up-inside", "pictures/../b.png", "b.png", false},
+      {"missing", "pictures/none.png", "", false},
+      // Relative to the project folder on the project's own pages, not on a drawing's.
+      {"project-relative", "\\pictures\\c.png", "", true},
+      {"above", "../outside.png", "", true},
+      {"absolute", (m_root / "outside.png").string(), "", true},
+      {"link-outside", "link.png", "", true},
+      {"file-url", "file://" + (m_root / "outside.png").string(), "", true},
+      {"fetched", m_server.Url("/img/a.png"), "", true},
+  };
+  std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                     "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">";
+  for (const auto &c : cases)
+    text += "<image id=\"" + std::string(c.id) + "\" width=\"4\" height=\"4\" xlink:href=\"" +
+            c.href + "\"/>";
+  text += "</svg>";
+  WriteFile(drawings / "drawing.svg", text);
+  ASSERT_TRUE(m_page.LoadSvgFile(qm::FromUtf8((drawings / "drawing.svg").string()),
+                                 ProjectFileKind::Picture));
+  const std::vector<CQMRProject::Report> reports = Reports();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    auto *image = dynamic_cast<CSvgNodeImage *>(
+        m_page.GetObjectById(m_page.GetRootObject(), qm::FromUtf8(c.id), 0));
+    ASSERT_NE(image, nullptr);
+    const std::string expected =
+        c.localFile.empty() ? std::string() : (fs::canonical(drawings) / c.localFile).string();
+    EXPECT_EQ(qm::ToUtf8(image->Get_local_file()), expected);
+    const std::string warning =
+        "warning : picture (" + c.href + ") is not beside the drawing; it is not read";
+    const bool reported = std::any_of(reports.begin(), reports.end(), [&](const auto &report) {
+      return qm::ToUtf8(report.message) == warning;
+    });
+    EXPECT_EQ(reported, c.refused);
+  }
+  EXPECT_TRUE(m_server.Requests().empty());
+}

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,26 @@ public:
   // The noted ids in order, joined by ", "; empty when none.
   CString InexactTransformList() const;
 
+  // The values a use of a drawing by SVG's rules passes on to what it copies, as its nodes read
+  // them: a paint (none for a gradient's, which is not passed) with the opacity it draws with,
+  // and the stroke's width.
+  struct UseValues {
+    std::optional<CString> fill;
+    double fillOpacity = 1;
+    std::optional<CString> stroke;
+    double strokeOpacity = 1;
+    CString strokeWidth;
+  };
+  void NoteUseValues(const CSvgNodeUse *use, UseValues values) {
+    m_useValues[use] = std::move(values);
+  }
+  // Null for a use not noted.
+  const UseValues *GetUseValues(const CSvgNodeUse *use) const {
+    const auto found = m_useValues.find(use);
+    return found == m_useValues.end() ? nullptr : &found->second;
+  }
+  void ClearUseValues() { m_useValues.clear(); }
+
   // The style sheets of the drawing being read, gathered when its root is read; null outside.
   const ForeignStyleSheet *GetSheet() const { return m_sheet.get(); }
   void SetSheet(std::shared_ptr<ForeignStyleSheet> sheet) { m_sheet = std::move(sheet); }
@@ -56,4 +77,5 @@ private:
   std::vector<CSvgNodeUse *> m_uses;
   std::vector<CString> m_inexactTransformIds;
   std::shared_ptr<ForeignStyleSheet> m_sheet;
+  std::unordered_map<const CSvgNodeUse *, UseValues> m_useValues;
 };

@@ -1,8 +1,9 @@
 #include "sdk/svg/SvgReadNotes.h"
 
-#include "sdk/svg/SvgForeignValues.h"
+#include "sdk/svg/SvgForeignSheet.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <memory>
 #include <vector>
@@ -67,7 +68,11 @@ TEST(SvgReadNotes, TheSheetIsHeldUntilReplaced) {
   sheet.reset();
   // The notes keep the sheet alive while the read goes on.
   ASSERT_FALSE(held.expired());
-  EXPECT_EQ(notes.GetSheet()->Value(u"rect", u"", u"", u"fill"), CString(u"red"));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string("<rect/>"));
+  const auto fill = notes.GetSheet()->Value(doc.first_child(), u"fill");
+  ASSERT_TRUE(fill.has_value());
+  EXPECT_EQ(fill->value, CString(u"red"));
   notes.SetSheet(nullptr);
   EXPECT_EQ(notes.GetSheet(), nullptr);
   EXPECT_TRUE(held.expired());

@@ -87,8 +87,14 @@ CSvgShapeFill::SavedFill(const CSvgNodeGbase &shape, const char16_t *opacityForm
     fill.Format(u"url(#%s)", shape.GetFillPatternId().GetString());
   else
     fill = ColorToRgbText(Get_fill());
-  pieces.emplace_back(u"fill", fill);
-  if (opacityAlways || m_bPresentFillOpacity) {
+  if (shape.WritesInherited(CSvgNodeGbase::kInheritsFill)) {
+    pieces.emplace_back(u"fill", u"inherit");
+    pieces.emplace_back(u"fill-opacity", u"inherit");
+  } else {
+    pieces.emplace_back(u"fill", fill);
+  }
+  if (!shape.WritesInherited(CSvgNodeGbase::kInheritsFill) &&
+      (opacityAlways || m_bPresentFillOpacity)) {
     pieces.emplace_back(u"fill-opacity", CString(std::u16string_view(
                                              SavedNumberText(opacityFormat, m_fFillOpacity))));
   }
