@@ -101,10 +101,14 @@ bool CQuillmarView::OnCreate(wxDocument *doc, long flags) {
     event.Skip();
   });
   Bind(wxEVT_UPDATE_UI, &CQuillmarView::UpdateChartElementState, this, ID_ADD_CHART_ELEMENT);
-  // The page window's right button picks what is under the pointer; the toolkit's menu event
-  // of that press (or of the menu key) comes up to the canvas after it.
-  m_pCanvas->Bind(wxEVT_CONTEXT_MENU,
-                  [this](wxContextMenuEvent &event) { ShowContextMenu(event.GetPosition()); });
+  // The menu key's menu shows at the pointer; a click's (which the toolkit sends on the press)
+  // is left, as the release shows the menu once the page has picked.
+  m_pCanvas->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent &event) {
+    if (event.GetPosition() != wxDefaultPosition)
+      event.Skip();
+    else
+      ShowContextMenu(wxDefaultPosition);
+  });
   for (const int id : {ID_SET_HIDDEN_TRANSFER, ID_TRANSFER_PROPERTY})
     Bind(
         wxEVT_UPDATE_UI,
@@ -262,6 +266,14 @@ void CQuillmarView::OnInitialUpdate() {
       if (CX3DHandler *page = qmrGetX3dPageClass(m_strPagePath))
         host->ShowX3DNodeProperties(qmrGetX3DRootNode(page));
   }
+  // The page window picks what is under the pointer on the right button's press and tells the
+  // release to its callback; the menu follows once the release has been handled.
+  for (wxWindow *page : m_pCanvas->GetChildren())
+    page->Bind(wxEVT_RIGHT_UP, [this, page](wxMouseEvent &event) {
+      event.Skip();
+      const wxPoint screen = page->ClientToScreen(event.GetPosition());
+      m_pCanvas->CallAfter([this, screen] { ShowContextMenu(screen); });
+    });
   qmrActivateView(m_pSdkView);
 }
 
