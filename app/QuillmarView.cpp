@@ -272,7 +272,8 @@ void CQuillmarView::OnInitialUpdate() {
     page->Bind(wxEVT_RIGHT_UP, [this, page](wxMouseEvent &event) {
       event.Skip();
       const wxPoint screen = page->ClientToScreen(event.GetPosition());
-      m_pCanvas->CallAfter([this, screen] { ShowContextMenu(screen); });
+      // Queued on the view, so that a view gone meanwhile drops it.
+      CallAfter([this, screen] { ShowContextMenu(screen); });
     });
   qmrActivateView(m_pSdkView);
 }
