@@ -178,6 +178,10 @@ inline constexpr int ID_GLOBAL_LUA_SCRIPT = 33077;
 inline constexpr int ID_GLOBAL_JAVA_SCRIPT = 33081;
 inline constexpr int ID_EQUATION_EDITOR = 33151;
 
+// The picked link line's commands of the picture canvas's menu.
+inline constexpr int ID_SET_HIDDEN_TRANSFER = 33150;
+inline constexpr int ID_TRANSFER_PROPERTY = 33172;
+
 // The trend chart's elements and styles.
 inline constexpr int ID_ADD_CHART_ELEMENT = 33048;
 inline constexpr int ID_CHART_TITLE = 33049;

@@ -9,13 +9,19 @@
 #include "app/ParkedWork.h"
 #include "app/PropertiesWnd.h"
 #include "app/QuillmarDoc.h"
+#include "app/RibbonCommandTable.h"
+#include "app/ViewContextMenu.h"
 #include "platform/File.h"
 #include "platform/WxText.h"
 
 #include "platform/Ui.h"
 #include "sdk/quillmar/QmrApi.h"
+#include "sdk/svg/SvgNodeBase.h"
+#include "sdk/svg/SvgNodeType.h"
 
+#include <wx/aui/tabmdi.h>
 #include <wx/dcclient.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CQuillmarView, wxView);
@@ -95,6 +101,18 @@ bool CQuillmarView::OnCreate(wxDocument *doc, long flags) {
     event.Skip();
   });
   Bind(wxEVT_UPDATE_UI, &CQuillmarView::UpdateChartElementState, this, ID_ADD_CHART_ELEMENT);
+  // The menu key's menu shows at the pointer; a click's (which the toolkit sends on the press)
+  // is left, as the release shows the menu once the page has picked.
+  m_pCanvas->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent &event) {
+    if (event.GetPosition() != wxDefaultPosition)
+      event.Skip();
+    else
+      ShowContextMenu(wxDefaultPosition);
+  });
+  for (const int id : {ID_SET_HIDDEN_TRANSFER, ID_TRANSFER_PROPERTY})
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent &event) { event.Enable(SelectedLink() != nullptr); }, id);
   SetFrame(child);
   child->Layout();
   return true;
@@ -248,6 +266,15 @@ void CQuillmarView::OnInitialUpdate() {
       if (CX3DHandler *page = qmrGetX3dPageClass(m_strPagePath))
         host->ShowX3DNodeProperties(qmrGetX3DRootNode(page));
   }
+  // The page window picks what is under the pointer on the right button's press and tells the
+  // release to its callback; the menu follows once the release has been handled.
+  for (wxWindow *page : m_pCanvas->GetChildren())
+    page->Bind(wxEVT_RIGHT_UP, [this, page](wxMouseEvent &event) {
+      event.Skip();
+      const wxPoint screen = page->ClientToScreen(event.GetPosition());
+      // Queued on the view, so that a view gone meanwhile drops it.
+      CallAfter([this, screen] { ShowContextMenu(screen); });
+    });
   qmrActivateView(m_pSdkView);
 }
 
@@ -460,4 +487,47 @@ void CQuillmarView::ReleaseSdkView() {
     qmrDeleteX3dPageFile(m_strPagePath);
   if (host != nullptr)
     host->GetPropertiesWnd()->Reset();
+}
+
+CSvgNodeBase *CQuillmarView::SelectedLink() const {
+  if (m_pSdkView == nullptr || m_nPageFormat != 0)
+    return nullptr;
+  CSvgNodeBase *link = nullptr;
+  RunWhileWorkerParked([&] {
+    auto *line = static_cast<CSvgNodeBase *>(qmrGetSelectSingleObject(m_pSdkView));
+    CSvgNodeBase *first = line != nullptr && line->Get_pg_type() == DEF_NODE_POLYLINE
+                              ? line->GetFirstChild()
+                              : nullptr;
+    if (first != nullptr && first->Get_pg_type() == DEF_NODE_PG_LINK)
+      link = first;
+  });
+  return link;
+}
+
+void CQuillmarView::ShowContextMenu(const wxPoint &screen) {
+  IEditorViewHost *host = CQuillmarDocManager::ViewHost();
+  if (host == nullptr || m_pSdkView == nullptr || m_pCanvas == nullptr)
+    return;
+  wxEvtHandler *frame = host->GetTabFrame()->GetEventHandler();
+  std::unique_ptr<wxMenu> menu = NewViewContextMenu(m_nPageFormat);
+  // The frame's rules decide each command's state, as they do for its ribbon button.
+  const auto update = [frame](wxMenu &items, const auto &self) -> void {
+    for (wxMenuItem *item : items.GetMenuItems()) {
+      if (item->IsSubMenu()) {
+        self(*item->GetSubMenu(), self);
+        continue;
+      }
+      wxUpdateUIEvent rule(ribbon::CommandOfMenuItem(item->GetId()));
+      if (frame->ProcessEvent(rule) && rule.GetSetEnabled())
+        item->Enable(rule.GetEnabled());
+    }
+  };
+  update(*menu, update);
+  const wxPoint at = screen == wxDefaultPosition ? screen : m_pCanvas->ScreenToClient(screen);
+  const int chosen = m_pCanvas->GetPopupMenuSelectionFromUser(*menu, at);
+  if (chosen == wxID_NONE)
+    return;
+  wxCommandEvent command(wxEVT_MENU, ribbon::CommandOfMenuItem(chosen));
+  command.SetEventObject(m_pCanvas);
+  frame->ProcessEvent(command);
 }

@@ -115,6 +115,13 @@ public:
   void ApplyContourLayoutPreset(int preset);
   void ApplyContourPalettePreset(int preset);
 
+  // The canvas's context menu at a point of the screen (wxDefaultPosition: at the pointer): the
+  // picture page's edit menu or the 3D page's object menu, its items in the states the frame's
+  // rules give them; the item chosen goes to the frame as its ribbon button's command does.
+  void ShowContextMenu(const wxPoint &screen);
+  // The link of the single selected line that carries one, or null.
+  CSvgNodeBase *SelectedLink() const;
+
 private:
   void OnCanvasSize();
   void OnCommand(wxCommandEvent &event);

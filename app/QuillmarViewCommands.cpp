@@ -16,7 +16,9 @@
 #include "platform/StringNumber.h"
 #include "sdk/quillmar/QmrApi.h"
 #include "sdk/svg/SvgHandler.h"
+#include "sdk/svg/SvgNodeCast.h"
 #include "sdk/svg/SvgNodeGbase.h"
+#include "sdk/svg/SvgNodePgLink.h"
 #include "sdk/svg/SvgNodeResource.h"
 #include "sdk/svg/SvgNodeSymbol.h"
 #include "sdk/x3d/X3DHandler.h"
@@ -200,6 +202,18 @@ std::span<const CQuillmarView::CommandRow> CQuillmarView::CommandRows() {
       {ID_FONT_NAME, [](CQuillmarView &view, int, int) { view.ApplyFontName(); }},
       {ID_FONT_SIZE, [](CQuillmarView &view, int, int) { view.ApplyFontSize(); }},
       {ID_CANVAS_SIZE, [](CQuillmarView &view, int, int) { view.EditCanvasSize(); }},
+      {ID_SET_HIDDEN_TRANSFER,
+       [](CQuillmarView &view, int, int) {
+         if (CSvgNodeBase *link = view.SelectedLink()) {
+           RunWhileWorkerParked([&] { NodeAs<CSvgNodePgLink>(link)->Set_hidden(true); });
+           qmrUpdateScreen(view.m_pSdkView);
+         }
+       }},
+      {ID_TRANSFER_PROPERTY,
+       [](CQuillmarView &view, int, int) {
+         if (CSvgNodeBase *link = view.SelectedLink())
+           qmrShowTransferProperty(view.m_pSdkView, link);
+       }},
       {ID_PAGE_COLOR, pageStyle},
       {ID_PAGE_NO_FILL, pageStyle},
       {ID_BORDER_COLOR, pageStyle},

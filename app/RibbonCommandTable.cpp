@@ -502,10 +502,11 @@ template <class Row, std::size_t N> const Row *FindRow(const Row (&rows)[N], int
 struct MenuIdRow {
   int command, menu;
 };
-constexpr MenuIdRow kFrameworkMenuIds[] = {{ID_FILE_CLOSE, wxID_CLOSE},
-                                           {ID_FILE_SAVE_AS, wxID_SAVEAS},
-                                           {ID_FILE_PRINT_PREVIEW, wxID_PRINT},
-                                           {ID_APP_EXIT, wxID_EXIT}};
+constexpr MenuIdRow kFrameworkMenuIds[] = {
+    {ID_EDIT_CUT, wxID_CUT},        {ID_EDIT_COPY, wxID_COPY},
+    {ID_EDIT_PASTE, wxID_PASTE},    {ID_FILE_CLOSE, wxID_CLOSE},
+    {ID_FILE_SAVE_AS, wxID_SAVEAS}, {ID_FILE_PRINT_PREVIEW, wxID_PRINT},
+    {ID_APP_EXIT, wxID_EXIT}};
 constexpr int kMenuIdLimit = 0x7FFF;
 constexpr int kMenuIdShift = 20000;
 
