@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -15,9 +16,12 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XI2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/record.h>
 
 namespace qm::road {
 namespace {
@@ -120,6 +124,12 @@ int IgnoreErrors(Display *, XErrorEvent *) {
   return 0;
 }
 
+std::uint32_t Read32(const unsigned char *at) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
 } // namespace
 
 // Watches a folder and every folder below it, including those made while it watches.
@@ -170,6 +180,54 @@ private:
   std::map<int, std::string> m_folders;
 };
 
+// Whether the press sent last has gone on to where it ends. A press on a program's window goes
+// first to the window manager (its grab on the client window, which holds the pointer), and goes
+// on once the window manager replays it (AllowEvents with ReplayPointer); a press the window
+// manager does not hold reaches the program at once, and GTK stamps its window with the press's
+// time
+// (_NET_WM_USER_TIME) as it reads it; one on the window manager's own windows or the root ends
+// there. The recorded deliveries and requests show each. Only what comes of a press sent after
+// since counts.
+struct XSession::PressWatch {
+  unsigned long idMask = 0;
+  unsigned long windowManager = 0;
+  unsigned long userTime = 0;
+  std::uint32_t since = 0;
+  bool waiting = false;
+  bool held = false;
+
+  // The server's clock in milliseconds wraps: later is less than half its round ahead.
+  bool Since(std::uint32_t time) const { return time - since < 0x80000000u; }
+
+  void Take(const XRecordInterceptData &data) {
+    const unsigned char *bytes = data.data;
+    const unsigned long length = data.data_len * 4;
+    const bool fromWindowManager = data.id_base == windowManager;
+    if (data.category == XRecordFromServer && length >= 32 && (bytes[0] & 0x7F) == ButtonPress &&
+        fromWindowManager && Since(Read32(bytes + 4))) {
+      const unsigned long owner = Read32(bytes + 12) & idMask;
+      if (owner == 0 || owner == windowManager)
+        waiting = false;
+      else
+        held = true;
+    } else if (data.category == XRecordFromClient && length >= 8 && bytes[0] == X_AllowEvents &&
+               bytes[1] == ReplayPointer && fromWindowManager && held) {
+      waiting = false;
+    } else if (data.category == XRecordFromClient && length >= 28 && bytes[0] == X_ChangeProperty &&
+               !fromWindowManager && Read32(bytes + 8) == userTime && bytes[16] == 32 &&
+               Read32(bytes + 20) == 1 && Since(Read32(bytes + 24))) {
+      waiting = false;
+    }
+  }
+
+  static void Intercepted(XPointer closure, XRecordInterceptData *data) {
+    auto *watch = reinterpret_cast<PressWatch *>(closure);
+    if (watch->waiting)
+      watch->Take(*data);
+    XRecordFreeData(data);
+  }
+};
+
 XSession::XSession(int width, int height, const std::string &home)
     : m_width(width), m_height(height) {
   int pipeFds[2];
@@ -211,6 +269,7 @@ XSession::XSession(int width, int height, const std::string &home)
   m_windowManager = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + m_name, "HOME=" + home});
   // A window manager that runs announces itself on the root window.
   const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+  XWindow checkWindow = 0;
   const bool up = WaitUntil([&] {
     Atom type = 0;
     int format = 0;
@@ -218,15 +277,51 @@ XSession::XSession(int width, int height, const std::string &home)
     unsigned char *data = nullptr;
     XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, XA_WINDOW,
                        &type, &format, &items, &after, &data);
+    if (data != nullptr && items == 1)
+      checkWindow = *reinterpret_cast<unsigned long *>(data);
     if (data != nullptr)
       XFree(data);
     return items == 1;
   });
   if (!up)
     throw std::runtime_error("openbox did not come up on " + m_name);
+
+  m_press = std::make_unique<PressWatch>();
+  m_press->idMask = XRecordIdBaseMask(m_display);
+  m_press->windowManager = checkWindow & m_press->idMask;
+  m_press->userTime = XInternAtom(m_display, "_NET_WM_USER_TIME", False);
+  if (!XRecordQueryVersion(m_display, &major, &minor))
+    throw std::runtime_error("the X server has no RECORD");
+  // The presses the server delivers to every client, every client's property changes and its
+  // letting go of a held pointer.
+  XRecordRange *ranges[2] = {XRecordAllocRange(), XRecordAllocRange()};
+  ranges[0]->delivered_events = {ButtonPress, ButtonPress};
+  ranges[0]->core_requests = {X_ChangeProperty, X_ChangeProperty};
+  ranges[1]->core_requests = {X_AllowEvents, X_AllowEvents};
+  XRecordClientSpec clients = XRecordAllClients;
+  m_recordContext = XRecordCreateContext(m_display, 0, &clients, 1, ranges, 2);
+  XFree(ranges[0]);
+  XFree(ranges[1]);
+  // A window of the road's own whose property changes tell the server's time.
+  m_clock = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, InputOnly,
+                          CopyFromParent, 0, nullptr);
+  XSelectInput(m_display, m_clock, PropertyChangeMask);
+  Sync();
+  m_record = XOpenDisplay(m_name.c_str());
+  if (m_recordContext == 0 || m_record == nullptr ||
+      !XRecordEnableContextAsync(m_record, m_recordContext, &PressWatch::Intercepted,
+                                 reinterpret_cast<XPointer>(m_press.get())))
+    throw std::runtime_error("cannot record the events of " + m_name);
 }
 
 XSession::~XSession() {
+  if (m_recordContext != 0) {
+    XRecordDisableContext(m_display, m_recordContext);
+    XRecordFreeContext(m_display, m_recordContext);
+    Sync();
+  }
+  if (m_record != nullptr)
+    XCloseDisplay(m_record);
   if (m_display != nullptr)
     XCloseDisplay(m_display);
   Stop(m_windowManager);
@@ -391,9 +486,53 @@ void XSession::MoveTo(int x, int y) {
   Sync();
 }
 
+unsigned long XSession::ServerTime() {
+  const Atom clock = XInternAtom(m_display, "QM_ROAD_CLOCK", False);
+  XChangeProperty(m_display, m_clock, clock, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+  XEvent event;
+  XWindowEvent(m_display, m_clock, PropertyChangeMask, &event);
+  return event.xproperty.time;
+}
+
+void XSession::PressDelivered(unsigned button) {
+  // The window manager holds only the buttons it binds on a program's window (the left, middle
+  // and right ones); a wheel's press goes on at once.
+  if (button > 3) {
+    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+    Sync();
+    return;
+  }
+  // The press's time is later than that of every input before it, so that the program's answer
+  // to a key or a click before, read late, is not taken for this press's: the server's clock is
+  // read until it has moved on.
+  const unsigned long before = ServerTime();
+  std::uint32_t since = static_cast<std::uint32_t>(ServerTime());
+  while (since == before)
+    since = static_cast<std::uint32_t>(ServerTime());
+  m_press->since = since;
+  m_press->held = false;
+  m_press->waiting = true;
+  XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+  Sync();
+  // The server reports nothing to this client when the window manager lets a press go on: the
+  // recorded deliveries are read as they come, up to the hang bound.
+  const auto end = std::chrono::steady_clock::now() + kHangBound;
+  while (m_press->waiting) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      m_press->waiting = false;
+      throw std::runtime_error("no client took the press of button " + std::to_string(button));
+    }
+    pollfd connection{ConnectionNumber(m_record), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(left.count()));
+    XRecordProcessReplies(m_record);
+  }
+}
+
 void XSession::Click(int x, int y, unsigned button) {
   MoveTo(x, y);
-  XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+  PressDelivered(button);
   XTestFakeButtonEvent(m_display, button, False, CurrentTime);
   Sync();
 }
@@ -426,8 +565,7 @@ bool XSession::FocusClick(int x, int y, std::chrono::seconds bound) {
 }
 
 void XSession::Press(unsigned button) {
-  XTestFakeButtonEvent(m_display, button, True, CurrentTime);
-  Sync();
+  PressDelivered(button);
 }
 
 void XSession::Release(unsigned button) {
@@ -456,8 +594,7 @@ void XSession::DoubleClick(int x, int y) {
 
 void XSession::Drag(int fromX, int fromY, int toX, int toY) {
   MoveTo(fromX, fromY);
-  XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-  Sync();
+  PressDelivered(1);
   constexpr int kSteps = 8;
   for (int i = 1; i <= kSteps; ++i)
     MoveTo(fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps);

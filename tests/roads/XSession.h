@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -72,6 +73,12 @@ public:
                      std::chrono::seconds bound = kHangBound) const;
 
   void MoveTo(int x, int y);
+  // Each press below returns once the X server has handed it to the program (or to the window
+  // manager, for its own decorations and the bare desktop): the window manager holds a press on
+  // a program's window until it has focused and raised it, and what the road sends meanwhile
+  // (the release, the moves of a drag) is held with it and comes out at the pointer's last
+  // place, so a click turned into a drag. The release and the moves go only after that.
+  // Throws when no client gets the press within the hang bound.
   void Click(int x, int y, unsigned button = 1);
   void DoubleClick(int x, int y);
   // Clicks until check holds for the screen, for the first click after a modal dialog has
@@ -107,6 +114,10 @@ public:
 
 private:
   void Sync() const;
+  // The button pressed, waited for until the press has been delivered (see Click).
+  void PressDelivered(unsigned button);
+  // The X server's time now, read from a property change of a window of the road's own.
+  unsigned long ServerTime();
   bool Wait(const std::function<bool()> &check, int folderFd, const std::function<void()> &drain,
             int readable, std::chrono::seconds bound) const;
 
@@ -116,6 +127,13 @@ private:
   std::string m_name;
   Display *m_display = nullptr;
   unsigned long m_damage = 0;
+  // The RECORD extension's view of the events the server delivers to its clients, read on a
+  // connection of its own.
+  Display *m_record = nullptr;
+  XWindow m_clock = 0;
+  unsigned long m_recordContext = 0;
+  struct PressWatch;
+  std::unique_ptr<PressWatch> m_press;
 };
 
 } // namespace qm::road
