@@ -112,6 +112,10 @@ void ProgramRoad::SetUp() {
 void ProgramRoad::TearDown() {
   if (HasFailure() && m_x)
     Snap("zz-failure");
+  // Every program the road started answers for its toolkit's complaints, whether or not the
+  // road asked.
+  if (m_program)
+    ExpectQuietToolkit();
   m_program.reset();
   m_x.reset();
   if (!HasFailure() && std::getenv("QM_ROAD_KEEP") == nullptr)
@@ -121,6 +125,9 @@ void ProgramRoad::TearDown() {
 }
 
 void ProgramRoad::Start(const std::vector<std::string> &arguments) {
+  // The program before answers for its complaints before its log is written over.
+  if (m_program)
+    ExpectQuietToolkit();
   m_program = std::make_unique<ProgramProcess>(
       qm::test::tree::BinaryDir() + "/app/quillmar", arguments,
       std::map<std::string, std::string>{{"HOME", (m_folder / "home").string()},
@@ -205,26 +212,16 @@ std::optional<Rect> ProgramRoad::TaskTool(int id, const std::string &label) {
 }
 
 void ProgramRoad::ClickTool(const Rect &tool) {
-  // The bar takes a press only on the tool it saw the pointer over, and a pointer that jumps
-  // in from another window may bring it no motion at all. A release sent at once after the
-  // press is at times lost to the bar: the button stays down until the tool shows it.
-  // Under load the bar was seen with another tool lit while the pointer rested on this one (a
-  // motion that came while it laid out a category just shown), and it lights a tool only on a
-  // motion: the pointer moves over the tool again until it lights.
+  // The pointer comes to rest on the tool as a hand brings it (a step beside it, then onto it),
+  // and the button goes down; the bar takes the press where it is, and the button comes up once
+  // the tool shows it went down.
   const Screenshot before = m_x->Shot();
-  // The icon is opaque: the light shows in the button's margin around it.
+  // The icon is opaque: the light and the pressed look show in the button's margin around it.
   const Rect margin{tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8};
-  const bool lit = m_x->RepeatUntil(
-      [&] {
-        m_x->MoveTo(tool.x + 2, tool.y + 2);
-        m_x->MoveTo(tool.CenterX(), tool.CenterY());
-      },
-      [&](const Screenshot &shot) { return shot.Changed(before, margin).has_value(); });
-  if (!lit)
-    ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not light up";
-  const Screenshot lighted = m_x->Shot();
+  m_x->MoveTo(tool.x + 2, tool.y + 2);
+  m_x->MoveTo(tool.CenterX(), tool.CenterY());
   m_x->Press();
-  if (!WaitForChange(lighted, margin))
+  if (!WaitForChange(before, margin))
     ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not go down";
   m_x->Release();
 }

@@ -573,20 +573,6 @@ void XSession::Release(unsigned button) {
   Sync();
 }
 
-bool XSession::ClickUntil(int x, int y, const std::function<bool(const Screenshot &)> &check) {
-  return RepeatUntil([&] { Click(x, y); }, check);
-}
-
-bool XSession::RepeatUntil(const std::function<void()> &gesture,
-                           const std::function<bool(const Screenshot &)> &check) {
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    gesture();
-    if (WaitForScreen(check, nullptr, kAnswerBound))
-      return true;
-  }
-  return false;
-}
-
 void XSession::DoubleClick(int x, int y) {
   Click(x, y);
   Click(x, y);
