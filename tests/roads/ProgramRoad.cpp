@@ -213,11 +213,25 @@ std::optional<Rect> ProgramRoad::TaskTool(int id, const std::string &label) {
 
 void ProgramRoad::ClickTool(const Rect &tool) {
   // The pointer comes to rest on the tool as a hand brings it (a step beside it, then onto it),
-  // and the button goes down; the bar takes the press where it is, and the button comes up once
-  // the tool shows it went down.
-  const Screenshot before = m_x->Shot();
-  // The icon is opaque: the light and the pressed look show in the button's margin around it.
+  // the button goes down and comes up once the tool shows the press: a click given the moment
+  // the pointer came onto a tool of a panel was at times lost under load. The icon is opaque:
+  // the light shows in the button's margin around it.
   const Rect margin{tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8};
+  const auto [px, py] = m_x->Pointer();
+  if (margin.Contains(px, py)) {
+    // The pointer rests on the tool since its last click, which opened a window: the tool
+    // stayed lit, and is pressed in the same look. The pointer leaves it first, and the tool
+    // shows as it was before that click.
+    m_x->MoveTo(m_area.CenterX(), m_area.CenterY());
+    const auto unlit = m_toolLooks.find({tool.x, tool.y});
+    if (unlit != m_toolLooks.end() &&
+        !m_x->WaitForScreen(
+            [&](const Screenshot &shot) { return !shot.Find(unlit->second, margin, 8).empty(); },
+            nullptr))
+      ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " stays lit";
+  }
+  const Screenshot before = m_x->Shot();
+  m_toolLooks[{tool.x, tool.y}] = before.Crop(margin);
   m_x->MoveTo(tool.x + 2, tool.y + 2);
   m_x->MoveTo(tool.CenterX(), tool.CenterY());
   m_x->Press();

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -150,6 +151,8 @@ protected:
   std::filesystem::path m_pageFile;
   Rect m_page, m_ribbon;
   std::unique_ptr<XSession> m_x;
+  // Each ribbon tool's look with the pointer away from it, by its place.
+  std::map<std::pair<int, int>, Screenshot> m_toolLooks;
   std::unique_ptr<ProgramProcess> m_program;
 };
 

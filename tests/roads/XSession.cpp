@@ -481,6 +481,15 @@ bool XSession::WaitForScreen(const std::function<bool(const Screenshot &)> &chec
   return met;
 }
 
+std::pair<int, int> XSession::Pointer() const {
+  XWindow root = 0, child = 0;
+  int x = 0, y = 0, windowX = 0, windowY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &windowX, &windowY,
+                &mask);
+  return {x, y};
+}
+
 void XSession::MoveTo(int x, int y) {
   XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
   Sync();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 using Display = struct _XDisplay;
@@ -69,6 +70,8 @@ public:
                      std::chrono::seconds bound = kHangBound) const;
 
   void MoveTo(int x, int y);
+  // Where the pointer is, in root coordinates.
+  std::pair<int, int> Pointer() const;
   // Each press below returns once the X server has handed it to the program (or to the window
   // manager, for its own decorations and the bare desktop): the window manager holds a press on
   // a program's window until it has focused and raised it, and what the road sends meanwhile
