@@ -105,7 +105,7 @@ CDlgWatcher::CDlgWatcher(wxWindow *parent, const CString &name)
   PlaceAt(this, wxPoint(static_cast<int>(std::lround(screen.width * 0.5 - client.x * 0.5)),
                         static_cast<int>(std::lround(screen.height * 0.5 - client.y * 0.5))));
 
-  Bind(wxEVT_MENU, &CDlgWatcher::OnShowTrend, this, kMenuShowTrend);
+  Bind(wxEVT_MENU, &CDlgWatcher::OnShowTrend, this, kMenuShowTrendItem);
   Bind(wxEVT_MENU, &CDlgWatcher::OnAddVariable, this, kMenuAddVariable);
   Bind(wxEVT_MENU, &CDlgWatcher::OnSaveWatcher, this, kMenuSaveWatcher);
   Bind(wxEVT_MENU, &CDlgWatcher::OnDeleteVariable, this, kMenuDeleteVariable);
@@ -546,19 +546,24 @@ void CDlgWatcher::OnContextMenu(wxContextMenuEvent &event) {
   ShowMenu(event.GetPosition());
 }
 
+std::unique_ptr<wxMenu> CDlgWatcher::NewMenu() {
+  auto menu = std::make_unique<wxMenu>();
+  menu->Append(kMenuShowTrendItem, "Show Trend");
+  menu->Append(kMenuAddVariable, "Add Variable");
+  menu->Append(kMenuSaveWatcher, "Save Watcher");
+  menu->Append(kMenuDeleteVariable, "Delete Variable");
+  menu->Append(kMenuCloseWatcher, "Close Watcher");
+  return menu;
+}
+
 void CDlgWatcher::ShowMenu(const wxPoint &screen) {
   MakeCurrent();
-  wxMenu menu;
-  menu.Append(kMenuShowTrend, "Show Trend");
-  menu.Append(kMenuAddVariable, "Add Variable");
-  menu.Append(kMenuSaveWatcher, "Save Watcher");
-  menu.Append(kMenuDeleteVariable, "Delete Variable");
-  menu.Append(kMenuCloseWatcher, "Close Watcher");
+  const std::unique_ptr<wxMenu> menu = NewMenu();
   // From the keyboard the menu opens at the table's top left corner.
   const wxPoint at = screen == wxDefaultPosition
                          ? m_table->GetPosition() + wxPoint(kMenuInset, kMenuInset)
                          : ScreenToClient(screen);
-  PopupMenu(&menu, at);
+  PopupMenu(menu.get(), at);
 }
 
 void CDlgWatcher::OnTimer(wxTimerEvent &) {

@@ -11,8 +11,10 @@
 #include <wx/timer.h>
 
 #include <map>
+#include <memory>
 
 struct StructItem;
+class wxMenu;
 class wxTextCtrl;
 
 namespace tutorbay {
@@ -23,6 +25,10 @@ inline constexpr int kMenuAddVariable = 10006;
 inline constexpr int kMenuSaveWatcher = 10008;
 inline constexpr int kMenuDeleteVariable = 10007;
 inline constexpr int kMenuCloseWatcher = 10009;
+// wx menu ids stop below 0x7fff (a larger one fails the toolkit's check as the item is made):
+// the Show Trend item carries its command less kMenuIdOffset.
+inline constexpr int kMenuIdOffset = 0x4000;
+inline constexpr int kMenuShowTrendItem = kMenuShowTrend - kMenuIdOffset;
 
 inline const char16_t kVariableNotFound[] =
     u"변수를 찾을 수 없습니다. ID 또는 변수이름을 확인해 주세요. ";
@@ -53,6 +59,8 @@ public:
   void MakeCurrent();
   // Writes the text typed into the row's Value.
   void WriteEditedValue(wxTreeListItem row, const CString &text);
+  // The window's context menu, as it opens.
+  static std::unique_ptr<wxMenu> NewMenu();
 
   const CString &Name() const { return m_name; }
   const CString &Category() const { return m_category; }

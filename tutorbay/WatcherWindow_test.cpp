@@ -9,6 +9,7 @@
 #include "tutorbay/WatchValues.h"
 
 #include <wx/dataview.h>
+#include <wx/menu.h>
 #include <wx/testing.h>
 
 #include <gtest/gtest.h>
@@ -287,13 +288,30 @@ TEST_F(WatchWindows, StructureRowsHideObjectMembersAndInvisibleOnes) {
   EXPECT_EQ(Boxes(answerer), (Strings{"g - There is no structure information for the variable."}));
 }
 
+// Every item of the menu carries an id the toolkit takes for a menu (its check fails for one of
+// 0x7fff or more as the item is made) and that the window handles.
+TEST_F(WatchWindows, TheMenuItemsCarryValidIdsTheWindowHandles) {
+  CDlgWatcher *window = NewWatcher();
+  const std::unique_ptr<wxMenu> menu = CDlgWatcher::NewMenu();
+  ASSERT_EQ(menu->GetMenuItemCount(), 5u);
+  for (const wxMenuItem *item : menu->GetMenuItems()) {
+    SCOPED_TRACE(item->GetItemLabelText().ToStdString());
+    EXPECT_GE(item->GetId(), 0);
+    EXPECT_LT(item->GetId(), 0x7fff);
+  }
+  // Show Trend's item, chosen with nothing marked, reaches the window's Show Trend.
+  qm::ScriptedAnswerer answerer;
+  test::Command(window, menu->FindItemByPosition(0)->GetId());
+  EXPECT_EQ(Boxes(answerer), (Strings{"Error : Select the list column"}));
+}
+
 TEST_F(WatchWindows, ShowTrendSendsTheMarkedLabelsAndDeleteRemovesRows) {
   CDlgWatcher *window = NewWatcher();
   ASSERT_TRUE(window->AddVariableByName(u"level"));
   ASSERT_TRUE(window->AddVariableByName(u"arr[10]"));
   ASSERT_TRUE(window->AddVariableByName(u"amount"));
   qm::ScriptedAnswerer answerer;
-  test::Command(window, kMenuShowTrend);
+  test::Command(window, kMenuShowTrendItem);
   EXPECT_EQ(Boxes(answerer), (Strings{"Error : Select the list column"}));
   CSymbolTableCtrl *table = window->Table();
   table->MarkRows(

@@ -113,14 +113,24 @@ std::string ProgramProcess::Stderr() const {
   return text.str();
 }
 
-std::vector<std::string> ProgramProcess::ToolkitComplaints() const {
+std::vector<std::string> ToolkitComplaintsIn(const std::string &text) {
+  // GLib writes "(program:pid): Domain-LEVEL **: ..." for a message of a log domain and
+  // "** (program:pid): LEVEL **: ..." for one without, structured or not.
   std::vector<std::string> lines;
-  std::istringstream in(Stderr());
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);)
-    if (line.find("-CRITICAL **") != std::string::npos ||
-        line.find("-WARNING **") != std::string::npos)
-      lines.push_back(line);
+    for (const char *level : {"WARNING **", "CRITICAL **"})
+      if (const std::size_t at = line.find(level); at != std::string::npos && at > 0 &&
+                                                   (line[at - 1] == '-' || line[at - 1] == ' ') &&
+                                                   line.find("): ") < at) {
+        lines.push_back(line);
+        break;
+      }
   return lines;
+}
+
+std::vector<std::string> ProgramProcess::ToolkitComplaints() const {
+  return ToolkitComplaintsIn(Stderr());
 }
 
 } // namespace qm::road

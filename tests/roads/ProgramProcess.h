@@ -11,6 +11,10 @@
 
 namespace qm::road {
 
+// The lines of a program's standard error that GLib wrote as criticals or warnings, of a log
+// domain (GTK's, GLib's own) or of none.
+std::vector<std::string> ToolkitComplaintsIn(const std::string &text);
+
 class ProgramProcess {
 public:
   // Starts program with the arguments; the environment is this process's, with the entries of

@@ -112,6 +112,10 @@ void ProgramRoad::SetUp() {
 void ProgramRoad::TearDown() {
   if (HasFailure() && m_x)
     Snap("zz-failure");
+  // Every program the road started answers for its toolkit's complaints, whether or not the
+  // road asked.
+  if (m_program)
+    ExpectQuietToolkit();
   m_program.reset();
   m_x.reset();
   if (!HasFailure() && std::getenv("QM_ROAD_KEEP") == nullptr)
@@ -121,6 +125,9 @@ void ProgramRoad::TearDown() {
 }
 
 void ProgramRoad::Start(const std::vector<std::string> &arguments) {
+  // The program before answers for its complaints before its log is written over.
+  if (m_program)
+    ExpectQuietToolkit();
   m_program = std::make_unique<ProgramProcess>(
       qm::test::tree::BinaryDir() + "/app/quillmar", arguments,
       std::map<std::string, std::string>{{"HOME", (m_folder / "home").string()},
@@ -205,26 +212,30 @@ std::optional<Rect> ProgramRoad::TaskTool(int id, const std::string &label) {
 }
 
 void ProgramRoad::ClickTool(const Rect &tool) {
-  // The bar takes a press only on the tool it saw the pointer over, and a pointer that jumps
-  // in from another window may bring it no motion at all. A release sent at once after the
-  // press is at times lost to the bar: the button stays down until the tool shows it.
-  // Under load the bar was seen with another tool lit while the pointer rested on this one (a
-  // motion that came while it laid out a category just shown), and it lights a tool only on a
-  // motion: the pointer moves over the tool again until it lights.
-  const Screenshot before = m_x->Shot();
-  // The icon is opaque: the light shows in the button's margin around it.
+  // The pointer comes to rest on the tool as a hand brings it (a step beside it, then onto it),
+  // the button goes down and comes up once the tool shows the press: a click given the moment
+  // the pointer came onto a tool of a panel was at times lost under load. The icon is opaque:
+  // the light shows in the button's margin around it.
   const Rect margin{tool.x - 4, tool.y - 4, tool.width + 8, tool.height + 8};
-  const bool lit = m_x->RepeatUntil(
-      [&] {
-        m_x->MoveTo(tool.x + 2, tool.y + 2);
-        m_x->MoveTo(tool.CenterX(), tool.CenterY());
-      },
-      [&](const Screenshot &shot) { return shot.Changed(before, margin).has_value(); });
-  if (!lit)
-    ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not light up";
-  const Screenshot lighted = m_x->Shot();
+  const auto [px, py] = m_x->Pointer();
+  if (margin.Contains(px, py)) {
+    // The pointer rests on the tool since its last click, which opened a window: the tool
+    // stayed lit, and is pressed in the same look. The pointer leaves it first, and the tool
+    // shows as it was before that click.
+    m_x->MoveTo(m_area.CenterX(), m_area.CenterY());
+    const auto unlit = m_toolLooks.find({tool.x, tool.y});
+    if (unlit != m_toolLooks.end() &&
+        !m_x->WaitForScreen(
+            [&](const Screenshot &shot) { return !shot.Find(unlit->second, margin, 8).empty(); },
+            nullptr))
+      ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " stays lit";
+  }
+  const Screenshot before = m_x->Shot();
+  m_toolLooks[{tool.x, tool.y}] = before.Crop(margin);
+  m_x->MoveTo(tool.x + 2, tool.y + 2);
+  m_x->MoveTo(tool.CenterX(), tool.CenterY());
   m_x->Press();
-  if (!WaitForChange(lighted, margin))
+  if (!WaitForChange(before, margin))
     ADD_FAILURE() << "the tool at " << tool.x << "," << tool.y << " did not go down";
   m_x->Release();
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,8 +81,8 @@ protected:
   std::vector<Rect> WaitForTools(int id, const std::string &label, const std::string &panel,
                                  const Rect &within);
   Rect WaitForTool(int id, const std::string &label, const std::string &panel, const Rect &within);
-  // Presses a ribbon tool as a hand does: the pointer comes to rest on it and the tool lights
-  // up before the button goes down, and the button comes up once the tool shows it pressed.
+  // Presses a ribbon tool as a hand does: the pointer comes to rest on it, the button goes down,
+  // and comes up once the tool shows it.
   void ClickTool(const Rect &tool);
   // Whether the quick-access toolbar beside the application button shows the command's button
   // enabled: its picture as the ribbon draws it (a disabled button shows it dimmed).
@@ -150,6 +151,8 @@ protected:
   std::filesystem::path m_pageFile;
   Rect m_page, m_ribbon;
   std::unique_ptr<XSession> m_x;
+  // Each ribbon tool's look with the pointer away from it, by its place.
+  std::map<std::pair<int, int>, Screenshot> m_toolLooks;
   std::unique_ptr<ProgramProcess> m_program;
 };
 

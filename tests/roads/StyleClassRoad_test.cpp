@@ -136,17 +136,12 @@ protected:
     };
     // The explorer's empty end below its rows gives the tree the keys (a click on the selected
     // row starts editing its name). After a dialog closed the keys go to the frame only once the
-    // window manager has handed it the X focus back: a Home sent before went nowhere (the
-    // tree's selection looks the same with or without the keyboard, so it cannot tell), and
-    // under load a click that came while the tree was not yet taking the keys left it without
-    // them: the click and the Home are made again until the root is selected.
-    return m_x->RepeatUntil(
-        [&] {
-          if (m_x->FocusClick(m_area.x + 60, m_area.y + m_area.height * 3 / 4) &&
-              m_x->WaitForFocus(m_frame))
-            m_x->Keys({XK_Home});
-        },
-        rootSelected);
+    // window manager has handed it the X focus back.
+    if (!m_x->FocusClick(m_area.x + 60, m_area.y + m_area.height * 3 / 4) ||
+        !m_x->WaitForFocus(m_frame))
+      return false;
+    m_x->Keys({XK_Home});
+    return m_x->WaitForScreen(rootSelected, nullptr);
   }
   // The explorer item whose text starts so, picked by typing it from the root. What comes next
   // waits for the effect of a later key: the letters before the last may highlight an item
@@ -347,27 +342,27 @@ TEST_P(StyleClassRoad, ClassMadeAppliedSavedAndReopened) {
         << "the rectangle's groups do not show folded";
     if (!open)
       break;
-    // Under load the server may hand the toolkit the two clicks too far apart for a double
-    // click (two single clicks only select the caption): the double click is made again.
-    ASSERT_TRUE(m_x->RepeatUntil([&] { m_x->DoubleClick(open->CenterX(), open->CenterY()); },
-                                 [&](const Screenshot &shot) {
-                                   look(shot);
-                                   return std::none_of(
-                                       cells.begin(), cells.end(), [&](const Rect &cell) {
-                                         return cell.y > open->y && cell.y <= open->y + pitch + 4;
-                                       });
-                                 }))
+    m_x->DoubleClick(open->CenterX(), open->CenterY());
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) {
+          look(shot);
+          return std::none_of(cells.begin(), cells.end(), [&](const Rect &cell) {
+            return cell.y > open->y && cell.y <= open->y + pitch + 4;
+          });
+        },
+        nullptr))
         << "a group does not fold";
   }
   ASSERT_FALSE(captions.empty()) << "the rectangle's groups are not shown";
   ASSERT_GE(captions.front().height, pitch * 6) << "the rectangle has fewer groups";
   const Rect styleCaption = captions.front();
-  ASSERT_TRUE(m_x->RepeatUntil(
-      [&] { m_x->DoubleClick(styleCaption.CenterX(), styleCaption.y + pitch * 11 / 2); },
+  m_x->DoubleClick(styleCaption.CenterX(), styleCaption.y + pitch * 11 / 2);
+  ASSERT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) {
         look(shot);
         return cells.size() == 2;
-      }))
+      },
+      nullptr))
       << "the style and class group shows " << cells.size() << " rows";
   Snap("27-folded");
   // The class row's list: below "none" the class.

@@ -288,9 +288,9 @@ TEST_P(TrendRoad, ABoundTrendLineMovesAtRuntime) {
   {
     const auto [ex, ey] = At(0.12, 0.8);
     const Screenshot before = m_x->Shot();
-    const bool letGo = m_x->ClickUntil(
-        ex, ey, [&](const Screenshot &shot) { return shot.Changed(before, m_ribbon).has_value(); });
-    ASSERT_TRUE(letGo) << "the chart stayed picked after the Series Setup dialog";
+    m_x->Click(ex, ey);
+    ASSERT_TRUE(WaitForChange(before, m_ribbon))
+        << "the chart stayed picked after the Series Setup dialog";
   }
   // Bound, the chart drops its sample points: what stays red is its legend's symbol.
   const std::optional<std::vector<int>> legend =

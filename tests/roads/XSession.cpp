@@ -182,8 +182,9 @@ private:
 
 // Whether the press sent last has gone on to where it ends. A press on a program's window goes
 // first to the window manager (its grab on the client window, which holds the pointer), and goes
-// on once the window manager lets it (AllowEvents); a press the window manager does not hold
-// reaches the program at once, and GTK stamps its window with the press's time
+// on once the window manager replays it (AllowEvents with ReplayPointer); a press the window
+// manager does not hold reaches the program at once, and GTK stamps its window with the press's
+// time
 // (_NET_WM_USER_TIME) as it reads it; one on the window manager's own windows or the root ends
 // there. The recorded deliveries and requests show each. Only what comes of a press sent after
 // since counts.
@@ -210,7 +211,7 @@ struct XSession::PressWatch {
       else
         held = true;
     } else if (data.category == XRecordFromClient && length >= 8 && bytes[0] == X_AllowEvents &&
-               fromWindowManager && held) {
+               bytes[1] == ReplayPointer && fromWindowManager && held) {
       waiting = false;
     } else if (data.category == XRecordFromClient && length >= 28 && bytes[0] == X_ChangeProperty &&
                !fromWindowManager && Read32(bytes + 8) == userTime && bytes[16] == 32 &&
@@ -480,6 +481,15 @@ bool XSession::WaitForScreen(const std::function<bool(const Screenshot &)> &chec
   return met;
 }
 
+std::pair<int, int> XSession::Pointer() const {
+  XWindow root = 0, child = 0;
+  int x = 0, y = 0, windowX = 0, windowY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &windowX, &windowY,
+                &mask);
+  return {x, y};
+}
+
 void XSession::MoveTo(int x, int y) {
   XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
   Sync();
@@ -570,20 +580,6 @@ void XSession::Press(unsigned button) {
 void XSession::Release(unsigned button) {
   XTestFakeButtonEvent(m_display, button, False, CurrentTime);
   Sync();
-}
-
-bool XSession::ClickUntil(int x, int y, const std::function<bool(const Screenshot &)> &check) {
-  return RepeatUntil([&] { Click(x, y); }, check);
-}
-
-bool XSession::RepeatUntil(const std::function<void()> &gesture,
-                           const std::function<bool(const Screenshot &)> &check) {
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    gesture();
-    if (WaitForScreen(check, nullptr, kAnswerBound))
-      return true;
-  }
-  return false;
 }
 
 void XSession::DoubleClick(int x, int y) {

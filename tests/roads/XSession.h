@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 using Display = struct _XDisplay;
@@ -22,10 +23,6 @@ namespace qm::road {
 
 // A hang's bound: generous, as the roads run on a loaded machine.
 inline constexpr std::chrono::seconds kHangBound{120};
-// A gesture made again until the screen answers: each wait only tells a lost gesture from a
-// slow answer, and the attempts together make the hang bound.
-inline constexpr std::chrono::seconds kAnswerBound{10};
-inline constexpr int kAttempts = 12;
 
 class XSession {
 public:
@@ -73,6 +70,8 @@ public:
                      std::chrono::seconds bound = kHangBound) const;
 
   void MoveTo(int x, int y);
+  // Where the pointer is, in root coordinates.
+  std::pair<int, int> Pointer() const;
   // Each press below returns once the X server has handed it to the program (or to the window
   // manager, for its own decorations and the bare desktop): the window manager holds a press on
   // a program's window until it has focused and raised it, and what the road sends meanwhile
@@ -81,16 +80,6 @@ public:
   // Throws when no client gets the press within the hang bound.
   void Click(int x, int y, unsigned button = 1);
   void DoubleClick(int x, int y);
-  // Clicks until check holds for the screen, for the first click after a modal dialog has
-  // closed: the toolkit drops a click that comes while the dialog's modal grab is still held,
-  // and the dialog is gone from the screen a moment before the grab is let go. Each click's
-  // answer is waited for up to a bound that only tells a dropped click from a slow one, so the
-  // click must be one whose repeat does no harm. False once every attempt has gone unanswered.
-  bool ClickUntil(int x, int y, const std::function<bool(const Screenshot &)> &check);
-  // The gesture made, then again after each answer bound, until check holds for the screen;
-  // false once every attempt has gone unanswered.
-  bool RepeatUntil(const std::function<void()> &gesture,
-                   const std::function<bool(const Screenshot &)> &check);
   // A click whose keys follow: returns once the window manager has handed the click on to the
   // program. The window manager holds a click on a window (its pointer grab) until it has
   // focused and raised that window, and keys sent meanwhile reach the program before the click
