@@ -934,11 +934,17 @@ TEST_P(ClickRoad, APickedRectangleStaysWhenThePointerMovesOn) {
   ASSERT_NO_FATAL_FAILURE(AddPicturePage());
   m_state = State::Page2D;
   ASSERT_NO_FATAL_FAILURE(DrawPickedRectangle());
+  // The page with the rectangle picked, as the re-pick left it (the pointer aside).
+  const Screenshot picked = m_x->Shot();
   const auto [emptyX, emptyY] = At(0.8, 0.8);
   for (int click = 0; click < 3; ++click) {
     SCOPED_TRACE(click);
-    // A plain click on the rectangle (the first on the new one, still picked).
+    // A plain click on the rectangle (the first on the new one, still picked), then the pick
+    // drawn, with the pointer still at rest on the rectangle.
     m_x->Click(m_rectangle.CenterX(), m_rectangle.CenterY());
+    ASSERT_TRUE(m_x->WaitForScreen(
+        [&](const Screenshot &shot) { return !shot.Changed(picked, m_page).has_value(); }, nullptr))
+        << "the click's pick was not drawn";
     // The pointer goes on over the page, then leaves it; a click on the empty page after it
     // drops the pick, and shows once every move before it has been drawn.
     m_x->MoveTo(m_rectangle.CenterX() + 40, m_rectangle.CenterY() + 30);
