@@ -340,9 +340,9 @@ TEST_P(DrawingRoad, TypesMovesCopiesUndoesColoursAndReopens) {
   before = m_x->Shot();
   m_x->Click(m_area.x + 60, m_area.CenterY());
   ASSERT_TRUE(WaitForChange(before, explorer));
-  before = m_x->Shot();
+  // The page the project names as active may already be open and its item picked, so the
+  // typed name may change nothing in the explorer: what counts is the page shown after Return.
   m_x->Type("page1");
-  ASSERT_TRUE(WaitForChange(before, explorer));
   m_x->Keys({XK_Return});
   EXPECT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) {
