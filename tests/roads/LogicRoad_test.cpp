@@ -358,11 +358,10 @@ TEST_P(LogicRoad, PinnedInstancesLinkedSavedAndReopened) {
   const XWindow reopened = m_x->WaitForWindow("roadproj.qmrp");
   ASSERT_NE(reopened, 0u) << m_program->Stderr();
   ASSERT_TRUE(m_x->WaitForFocus(reopened));
-  const Rect explorer{m_area.x, m_area.y, m_area.width / 4, m_area.height};
   ASSERT_TRUE(m_x->FocusClick(m_area.x + 60, m_area.CenterY()));
-  before = m_x->Shot();
+  // The page the project names as active may already be open and its item picked, so the
+  // typed name may change nothing in the explorer: what counts is the page shown after Return.
   m_x->Type("page1");
-  ASSERT_TRUE(WaitForChange(before, explorer));
   m_x->Keys({XK_Return});
   EXPECT_TRUE(m_x->WaitForScreen(
       [&](const Screenshot &shot) {
