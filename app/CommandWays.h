@@ -211,7 +211,7 @@ inline constexpr Row kRows[] = {
      "page1.svg"},
     {ID_EDIT_UNLOCK, "Unlock", Key, Page2D, Modified, "Ctrl+Alt+l"},
     {ID_FILE_SAVE, "Save", Key, Page2D, File, "Ctrl+s", "page1.svg"},
-    {ID_SAVE_PICTURE, "Save Picture Item", Explorer, Page2D, File, "Picture|Down|Down Return",
+    {ID_SAVE_PICTURE, "Save Picture Item", Explorer, Page2D, Saved, "Picture|Down|Down Return",
      "page1.svg"},
     {ID_FILE_SAVE_AS, "Save as", AppMenu, Page2D, Window,
      "Down Down Down Down Down Down Down Return", "Save"},

@@ -416,6 +416,22 @@ protected:
     return titles.empty() ? " none" : titles;
   }
 
+  // Where the page's white joins the white of its active tab through the gaps of the page's
+  // dashed border (at 1920x1080), the page starts below that border, so that the tab's mark,
+  // which a save takes away, is not a part of the page's look.
+  void PageBelowTabs() {
+    const Screenshot shot = m_x->Shot();
+    for (int y = m_page.y; y < m_page.y + 40; ++y) {
+      int dashes = 0;
+      for (int x = m_page.x; x < m_page.x + m_page.width; ++x)
+        dashes += shot.At(x, y) == 0x7F7F7Fu;
+      if (dashes * 4 >= m_page.width) {
+        SetPage({m_page.x, y + 1, m_page.width, m_page.y + m_page.height - y - 1});
+        return;
+      }
+    }
+  }
+
   // Waits until the page shows the state's known look again (a window closed, an edit undone);
   // without a page there is no look to come back to (the explorer's selection follows the
   // rows).
@@ -897,6 +913,7 @@ TEST_P(CommandTableRoad, EveryRowShowsItsEffect) {
   FindFrame();
   PointerAside();
   ASSERT_NO_FATAL_FAILURE(AddPicturePage());
+  ASSERT_NO_FATAL_FAILURE(PageBelowTabs());
   m_state = State::Page2D;
   ASSERT_NO_FATAL_FAILURE(DrawPickedRectangle());
   ASSERT_NO_FATAL_FAILURE(WalkState(State::Page2D));
