@@ -99,6 +99,14 @@ CDlgPrintPreView::CDlgPrintPreView(wxWindow *parent, const CString &imagePath,
   }
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent &) { Print(); }, IDC_PREVIEW_PRINT);
+  // Escape acts as the close box: the window has no Cancel button for the dialog's own Escape
+  // handling to press.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent &event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+      Close();
+    else
+      event.Skip();
+  });
 }
 
 CDlgPrintPreView::~CDlgPrintPreView() {

@@ -7,6 +7,7 @@
 
 #include "tests/tools/RenderTestTools.h"
 
+#include <wx/app.h>
 #include <wx/dcmemory.h>
 
 namespace qm::test {
@@ -75,6 +76,32 @@ protected:
   }
   TempFolder folder{"qm_print"};
 };
+
+// A real Escape, the preview shown modally and its Print button holding the keyboard, ends it
+// as its close box does.
+TEST_F(PrintPreviewPage, EscapeClosesThePreviewAsItsCloseBox) {
+  ModalDialogsDriven driven;
+  CDlgPrintPreView dialog(nullptr, Save(wxImage(40, 30)), std::nullopt);
+  bool pressed = false;
+  wxTheApp->CallAfter([&] {
+    ASSERT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen(); }));
+    wxWindow *print = dialog.FindWindow(IDC_PREVIEW_PRINT);
+    ASSERT_NE(print, nullptr);
+    // The keys go where the pointer is: no window manager hands the new window the focus.
+    MoveMouseTo(print, wxPoint(5, 5));
+    print->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == print; }));
+    pressed = true;
+    PressKey(WXK_ESCAPE);
+  });
+  // A preview that ignores the key would stay open: the bound only turns that hang into a
+  // failure.
+  wxTimer bound(&dialog);
+  dialog.Bind(wxEVT_TIMER, [&](wxTimerEvent &) { dialog.EndModal(wxID_ABORT); });
+  bound.StartOnce(120000);
+  EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+  EXPECT_TRUE(pressed);
+}
 
 TEST_F(PrintPreviewPage, ThePrintedPageIsThePictureAtItsScaleInsideTheRedBorder) {
   struct Case {
