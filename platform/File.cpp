@@ -161,15 +161,16 @@ std::vector<ListedEntry> *KeptListing(const fs::path &folder) {
   if (t_listings.depth == 0) {
     return nullptr;
   }
-  auto [at, listed] = t_listings.folders.try_emplace(ListingKey(folder));
+  const auto [at, listed] = t_listings.folders.try_emplace(ListingKey(folder));
+  std::vector<ListedEntry> &entries = at->second;
   if (listed) {
-    ForEachEntry(folder, [&](DIR *listing, const dirent &entry, std::string_view name) {
-      at->second.push_back({Folded(name), std::string(name), KindOf(listing, entry)});
+    ForEachEntry(folder, [&entries](DIR *listing, const dirent &entry, std::string_view name) {
+      entries.push_back({Folded(name), std::string(name), KindOf(listing, entry)});
       return false;
     });
-    std::sort(at->second.begin(), at->second.end(), ByFolded);
+    std::sort(entries.begin(), entries.end(), ByFolded);
   }
-  return &at->second;
+  return &entries;
 }
 
 // What this layer changed on the disk, told to the kept listing of the folder if any.
