@@ -345,6 +345,9 @@ bool CDataPageHandler::SaveAsPageFile(const char16_t *newName, const char16_t *o
     if (m_pProject != nullptr)
       m_pProject->RenameWindowPage(previous, relative);
   }
+  // The tasks write the pages' values under the page lock: the file takes them whole, as the
+  // autosave does.
+  qm::ScopedLock lock(m_lock);
   if (page3D != nullptr) {
     page3D->ExportWebStyleX3D(target);
     return page3D->SaveX3DFile(target);

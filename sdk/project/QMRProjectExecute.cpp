@@ -460,8 +460,14 @@ void CQMRProject::ExecutePage(ProjectRequest &r) {
   case kRequestCreateAsync:
     CreateDrawingObject(r);
     return;
+  case kRequestSaveSvgFile: {
+    // The tasks write the pages' values under the page lock: the file takes them whole, as the
+    // autosave does.
+    qm::ScopedLock lock(m_pageHandler->GetLock());
+    AnswerFromPage(*page, r);
+    return;
+  }
   case kRequestGetObjectById:
-  case kRequestSaveSvgFile:
   case kRequestAddTrendSeries:
   case kRequestGetSymbolNode:
     AnswerFromPage(*page, r);
