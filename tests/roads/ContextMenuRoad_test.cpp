@@ -79,21 +79,24 @@ protected:
     ASSERT_TRUE(m_x->WaitUntil([&] { return ShownMenus() == 0; })) << "the menu stays";
   }
 
-  // Ctrl+S; the page's rectangles once the saved file holds a whole page for which check holds.
-  std::map<std::string, std::string>
-  SaveUntil(const std::function<bool(const std::map<std::string, std::string> &)> &check) {
+  // Ctrl+S, once; the page's rectangles as the file it wrote holds them. The wait is for the
+  // write (a whole page newer than before the keys), the content is then checked once.
+  std::map<std::string, std::string> Save() {
+    std::error_code missing;
+    const auto written = fs::last_write_time(m_pageFile, missing);
     m_x->Keys({XK_Control_L, XK_s});
-    std::map<std::string, std::string> last;
+    std::optional<std::map<std::string, std::string>> rects;
     const bool saved = m_x->WaitUntil(
         [&] {
-          const auto rects = Rects(ReadFile(m_pageFile));
-          if (rects)
-            last = *rects;
-          return rects && check(*rects);
+          std::error_code unread;
+          if (fs::last_write_time(m_pageFile, unread) == written || unread)
+            return false;
+          rects = Rects(ReadFile(m_pageFile));
+          return rects.has_value();
         },
         m_pageFile.parent_path().string());
-    EXPECT_TRUE(saved) << "the saved page holds " << last.size() << " rectangles";
-    return last;
+    EXPECT_TRUE(saved) << "Ctrl+S wrote no page";
+    return rects.value_or(std::map<std::string, std::string>{});
   }
 
   Display *m_display = nullptr;
@@ -108,7 +111,7 @@ TEST_P(ContextMenuRoad, CopyPasteAndRotateFromTheCanvasMenuReachTheSavedPage) {
   Screenshot before = m_x->Shot();
   m_x->Drag(x0, y0, x1, y1);
   ASSERT_TRUE(WaitForChange(before, {x0, y0, x1 - x0 + 1, y1 - y0 + 1}));
-  const auto drawn = SaveUntil([](const auto &rects) { return rects.size() == 1; });
+  const auto drawn = Save();
   ASSERT_EQ(drawn.size(), 1u);
 
   // Escape closes the menu; nothing is done.
@@ -121,7 +124,7 @@ TEST_P(ContextMenuRoad, CopyPasteAndRotateFromTheCanvasMenuReachTheSavedPage) {
   before = m_x->Shot();
   ASSERT_NO_FATAL_FAILURE(Choose({XK_p}));
   ASSERT_TRUE(WaitForChange(before, m_page)) << "the paste shows nothing";
-  const auto pasted = SaveUntil([](const auto &rects) { return rects.size() == 2; });
+  const auto pasted = Save();
   ASSERT_EQ(pasted.size(), 2u);
   Snap("2-pasted");
 
@@ -130,7 +133,7 @@ TEST_P(ContextMenuRoad, CopyPasteAndRotateFromTheCanvasMenuReachTheSavedPage) {
   ASSERT_NO_FATAL_FAILURE(OpenMenuAt(0.2, 0.15));
   ASSERT_NO_FATAL_FAILURE(Choose({XK_Down, XK_Down, XK_Down, XK_Down, XK_Down, XK_Down, XK_Down,
                                   XK_Down, XK_Right, XK_Return}));
-  const auto rotated = SaveUntil([&](const auto &rects) { return rects != pasted; });
+  const auto rotated = Save();
   ASSERT_EQ(rotated.size(), 2u);
   int turned = 0;
   for (const auto &[id, transform] : rotated)
